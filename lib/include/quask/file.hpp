@@ -1,0 +1,85 @@
+// File module of the common library: free handles, line counts, names,
+// byte copies, deletion, directory and process operations. No routine keeps
+// a file open after it returns. Nothing here runs a shell command string:
+// moves and folders are system calls and programs are started with an
+// argument vector.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quask {
+
+// The smallest handle number from 100 upward not held by a live FileUnit.
+int get_free_fid();
+
+// Registers a handle number as connected for its lifetime (the suite's
+// equivalent of an open Fortran unit).
+class FileUnit {
+ public:
+  explicit FileUnit(int fid);
+  ~FileUnit();
+  FileUnit(const FileUnit&) = delete;
+  FileUnit& operator=(const FileUnit&) = delete;
+  int fid() const { return fid_; }
+
+ private:
+  int fid_;
+};
+
+// Exact byte copy of fname1 onto fname2 (created or replaced); a missing
+// source leaves an empty target; nothing is reported.
+void file_copy(const std::string& fname1, const std::string& fname2);
+// Removes fname when it exists; otherwise does nothing.
+void file_delete(const std::string& fname);
+// Keeps the text after the last "/" (trailing blanks removed).
+void full_to_short_name(std::string& name);
+
+namespace file {
+// Line count (a last line without newline counts; empty file 0). A file
+// that cannot be opened: throws Fatal with
+// " Error in opening file in function num_file_lines, stop!".
+int num_file_lines(const std::string& fname);
+// Lines that contain word; -1 when the file cannot be opened.
+int num_file_lines_word(const std::string& fname, std::string_view word);
+bool search_word_free(std::istream& in, std::string_view word, std::string& line);
+
+std::string name_ext(std::string_view fname);
+std::string name_main(std::string_view fname);
+std::string name_dir(std::string_view name);
+std::string name_base(std::string_view name);
+// Folder of the running program (from /proc/self/exe).
+std::string get_exe_dir();
+
+// Moves a file or folder a into the folder dir (or renames it to dir when
+// dir is not an existing folder), by rename(2) or copy and remove across
+// file systems. A failure prints the reason on standard error, as the
+// shell tool would, and is not fatal.
+void mv(const std::string& a, const std::string& dir);
+// Creates dir and its parents; an existing folder is no error.
+void mkdir(const std::string& dir);
+// Runs "sh" with the script and its arguments (argument vector, no shell
+// parsing of the names); waits; returns the exit status (128+signal when
+// killed; 127 when it cannot be started).
+int sh(const std::string& script, const std::vector<std::string>& args = {});
+// Regular files of the working directory whose names begin with prefix.
+int nfile_dir(std::string_view prefix);
+
+// Requires the file; a missing file throws Fatal.
+void del(const std::string& file1);
+void copy(const std::string& fname1, const std::string& fname2);
+void cp(const std::string& fname1, const std::string& fname2);
+void copy_old(const std::string& file1, const std::string& file2);
+}  // namespace file
+
+// Starts argv[0] (searched on PATH when it has no "/") with the argument
+// vector, waits for it and returns its exit status; a program killed by a
+// signal gives 128 + the signal number, one that cannot be started 127.
+int run_process(const std::vector<std::string>& argv);
+
+// True when a and b name the same existing file (or the same path text).
+bool same_file(const std::string& a, const std::string& b);
+
+}  // namespace quask

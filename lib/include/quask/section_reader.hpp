@@ -1,0 +1,65 @@
+// Control-file section reader: extracts one section ("&spec_tvcf" ... "/")
+// of the control file into the hidden copy "." + base name, reads its key
+// lines one by one with unit conversion into a family's key table, and
+// writes the conversion report (".input.convert").
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "quask/namelist.hpp"
+
+namespace quask {
+
+// Left-adjusts the line and blanks it from its first "#" or "!".
+void del_comment1(std::string& line);
+// Left-adjusts a in place; true when the remaining text is non-blank and
+// all ASCII letters up to its last non-blank character.
+bool is_letter(std::string& a);
+// Splits a key line at its first "=" into name, value and unit word; the
+// line is replaced by the text after "=". A line without "=" throws Fatal.
+void get_vars(std::string& line, std::string& var_name, std::string& var_value,
+              std::string& var_unit);
+// Free-form real number; anything else throws Fatal.
+double char_to_real(std::string_view text);
+// In-place conversion into (get_au) and out of (get_au_inverse) atomic
+// units for the unit words a.u./au/k/cm-1/ev/fs/ps/db/debye.
+void get_au(double& value, std::string_view unit);
+void get_au_inverse(double& value, std::string_view unit);
+
+// Name of the hidden section copy of a control file: "." + base name.
+std::string hidden_copy_name(std::string_view finp);
+
+// Copies the cleaned section bc..ec of finp into fout.
+void extract_input(const std::string& finp, const std::string& fout, std::string_view bc,
+                   std::string_view ec);
+
+// A family's key reader: reads the hidden copy fnew, writes fconvert.
+using ReadInput = std::function<void(const std::string& fnew, const std::string& fconvert)>;
+
+// The whole chain: checks the control file (blank name, missing or
+// unreadable file: Fatal), extracts the section, calls read_input, removes
+// the hidden copy.
+void readinput(const std::string& finp, const std::string& fconvert, std::string_view bc,
+               std::string_view ec, const ReadInput& read_input);
+
+// Options of the table-driven key reader (step C of the section reader).
+struct KeyReaderOptions {
+  std::string group = "input";  // name of the key group in the work file
+};
+
+// The table-driven read_input: every family's reader is this with its own
+// key table. Writes the report, the key work file per key line, assigns
+// each key; errors throw Fatal (the report so far stays in fconvert).
+void read_input_table(const std::string& fnew, const std::string& fconvert,
+                      const fortran::KeyTable& table, const KeyReaderOptions& options = {});
+
+// The usual start of a program: readinput(finp, ".input.convert", bc, "/")
+// with the table, then the report copied onto logfile (replacing it) and
+// ".input.convert" removed. logfile is read after the keys are assigned,
+// so pass a reference to the settings field.
+void read_section_to_log(const std::string& finp, std::string_view bc,
+                         const fortran::KeyTable& table, const std::string& logfile);
+
+}  // namespace quask
