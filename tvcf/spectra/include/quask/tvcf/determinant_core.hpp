@@ -1,0 +1,103 @@
+// Per-time-point determinant core of the two-state correlation functions,
+// shared by the optical, ISC and IC kernels.
+//
+// For one real time t it forms the per-mode factors of the real-time state
+// (frequencies omegag, time t) and of the thermal state (frequencies
+// omegae, complex time -t - i*beta), the state matrices
+//     a = diag(ag) + S^T diag(ae) S,   b = diag(bg) + S^T diag(be) S
+// (with the thermal factors in the rotated position or on the diagonal),
+// the LU factorisations of b + a and b - a, and the determinant prefactor
+//     usqrt = prod_k ag(k) ae(k) 4 sinh^2(beta omegae(k)/2) / det(b+a) det(b-a)
+// carried as mantissa and decimal exponent until the single final power.
+//
+// Numerics: every thermal quantity is evaluated through q = exp(-beta*w),
+// so nothing overflows at low temperature and temp = 0 (q = 0) is the exact
+// zero-temperature limit; the thermal factor 4 sinh^2 is folded into the
+// per-mode ratio. b + a and b - a are built from the half-angle forms
+// (b+a: w cot(wt/2), b-a: -w tan(wt/2) per mode) so that nothing cancels
+// near wt = m*pi. The Duschinsky products run as one real dgemm.
+//
+// All workspaces are allocated once in the constructor; evaluate() does no
+// allocation.
+#pragma once
+
+#include <complex>
+#include <vector>
+
+namespace quask::tvcf {
+
+using cplx = std::complex<double>;
+
+// What the core needs to know of a pass.
+struct CoreModel {
+  int n = 0;
+  const double* omegag = nullptr;  // real-time frequencies (hartree), n
+  const double* omegae = nullptr;  // thermal frequencies (hartree), n
+  const double* s = nullptr;       // Duschinsky matrix, n x n column-major
+  double temp = 0.0;               // kelvin, >= 0 (0: zero temperature)
+  // true: the thermal (complex-time) factors enter through S and the
+  // real-time ones on the diagonal (sd_type / ntype 1 or 2); false: the
+  // reverse.
+  bool thermal_rotated = true;
+};
+
+// Which results a kernel wants beyond usqrt and the solve with b - a.
+struct CoreWants {
+  bool state_matrices = false;  // a, b, staes, stbes
+  bool inverses = false;        // (b+a)^-1 and (b-a)^-1
+};
+
+class DeterminantCore {
+ public:
+  DeterminantCore(int n, CoreWants wants);
+
+  // Evaluates the point at real time t (t != 0; callers use a tiny t for
+  // the first point). Returns false when b + a or b - a is exactly
+  // singular; the results are then undefined (usqrt is NaN).
+  bool evaluate(const CoreModel& m, double t);
+
+  int n() const { return n_; }
+  // Determinant prefactor, thermal product included.
+  cplx usqrt() const { return usqrt_; }
+  cplx det_mantissa() const { return det_[0]; }
+  double det_exponent() const { return det_[1].real(); }
+
+  // Per-mode factors in the arrangement of the pass: ag, bg on the
+  // diagonal, ae, be in the rotated position; g = bg - ag, e = be - ae.
+  const cplx* ag() const { return ag_.data(); }
+  const cplx* bg() const { return bg_.data(); }
+  const cplx* ae() const { return ae_.data(); }
+  const cplx* be() const { return be_.data(); }
+  const cplx* g() const { return g_.data(); }
+  const cplx* e() const { return e_.data(); }
+
+  // With wants.state_matrices: a, b, S^T diag(ae) S, S^T diag(be) S.
+  const cplx* a() const { return a_.data(); }
+  const cplx* b() const { return b_.data(); }
+  const cplx* staes() const { return staes_.data(); }
+  const cplx* stbes() const { return stbes_.data(); }
+  // With wants.inverses: (b + a)^-1 and (b - a)^-1.
+  const cplx* inv_bpa() const { return bpa_.data(); }
+  const cplx* inv_bma() const { return bma_.data(); }
+
+  // y := (b - a)^-1 y (from the factors, or the inverse when formed).
+  void solve_bma(cplx* y) const;
+
+ private:
+  int n_;
+  CoreWants wants_;
+  cplx usqrt_{};
+  cplx det_[2];
+  std::vector<cplx> ag_, bg_, ae_, be_, g_, e_, ratio_;
+  std::vector<cplx> pd_, md_;        // diagonal parts of b+a and b-a
+  std::vector<cplx> pr_, mr_;        // rotated parts (per mode)
+  std::vector<double> wscaled_;      // diag(x) S blocks for the real dgemm, n x kn
+  std::vector<double> prod_;         // S^T diag(x) S blocks, n x kn
+  std::vector<cplx> a_, b_, staes_, stbes_;
+  std::vector<cplx> bpa_, bma_;      // factored, then (optionally) inverted
+  std::vector<int> ipiv1_, ipiv2_;
+  std::vector<cplx> work_;
+  mutable std::vector<cplx> solve_tmp_;
+};
+
+}  // namespace quask::tvcf

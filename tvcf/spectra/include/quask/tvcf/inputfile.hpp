@@ -1,0 +1,112 @@
+// Run settings of the thermal-vibration correlation-function programs: the
+// keys of the "&spec_tvcf" group with their defaults, the fields that the
+// intersystem-crossing variant adds, and the values derived from the keys.
+//
+// One struct serves every family: the optical programs fill it through
+// spec_tvcf_keys(), the ISC programs through a key table of their own that
+// binds the same fields plus `ntype`, `scalemode`, `hso`..., the IC family
+// may derive from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "quask/namelist.hpp"
+
+namespace quask::tvcf {
+
+struct inputfile {
+  // ---- keys of "&spec_tvcf", in the order of the group ----
+  bool dushin = false;         // read the two Duschinsky blocks of the coupling file
+  double temp = 0.0;           // kelvin
+  double tmin = 0.0;           // atomic time units
+  double tmax = 0.0;
+  double dt = 0.0;
+  int samemode = 0;            // 1 state 1, 2 state 2, other: average
+  double ead = 0.0;            // adiabatic gap, hartree
+  double ead3 = 0.0;
+  double edma = 0.0;           // absorption transition dipole, a.u.
+  double edme = 0.0;           // emission transition dipole, a.u.
+  double freqscale = 0.0;
+  double dscale = 0.0;
+  std::string dsfile;          // coupling file
+  std::string ftfile;          // F(t) file
+  std::string ddplfile;        // dipole file
+  bool debug = false;
+  bool herz = false;           // Herzberg-Teller orders
+  bool samefreq = false;
+  bool samed = false;
+  int mode = 0;                // Herzberg-Teller mode mask
+  bool dstick = false;
+  std::string logfile;
+  double dmin[2] = {0.0, 0.0}; // displacement thresholds of state 1 and 2
+  int sd_type = 0;             // Duschinsky convention 1..4
+  double tmfs = 0.0;
+  double dtfs = 0.0;
+  int dd = 0;                  // 1: d2 := d1, 2: d1 := d2
+  bool isgauss = false;
+  double degauss = 0.0;
+  std::string gfile;
+  std::string broadentype;
+  double fwhm = 0.0;
+  double fwhmt = 0.0;
+  std::string broadenfunc;
+  double fwhm_w = 0.0;
+  double fwhm_t = 0.0;
+  double emin = 0.0;
+  double emax = 0.0;
+  double semax = 0.0;
+  double de = 0.0;
+  int deltan = 0;
+  double lifetime = 0.0;
+  std::string fofile;
+  std::string fosfile;
+  int nscale = 0;
+  bool spectra0 = false;
+  double intemin = 0.0;
+  double intemax = 0.0;
+  std::string emfile;
+  bool n3all = false;
+  bool rate_matrix = false;
+  std::string prefix;
+
+  // ---- fields outside the optical group ----
+  int ilog = 0;                // log handle number (45)
+  double hso = 0.0;            // spin-orbit coupling (ISC)
+  bool isisc = false;          // ISC mode (ISC)
+  std::string iscfile;         // "isc.dat"
+  int ntype = 4;               // ISC: Duschinsky convention per pass (ISC key)
+  int scalemode = 3;           // ISC: which states take freqscale (1, 2, other: both)
+  double hso_isc = 0.0;        // ISC: coupling of the forward process
+  double hso_risc = 0.0;       // ISC: coupling of the reverse process
+
+  // ---- derived ----
+  int nt = 0;                  // time steps: points 0..nt
+  int nh = 0;                  // highest Herzberg-Teller order (0 or 2)
+  int n3 = 0;                  // 3N of the coupling file
+};
+
+// Text lengths of the group (a longer value is refused, never cut).
+inline constexpr int kNameLength = 80;
+inline constexpr int kPrefixLength = 500;
+
+// Defaults of the optical programs (every field not named keeps its start
+// value above).
+void init(inputfile& in);
+
+// The key group "input" of "&spec_tvcf": the 52 keys bound to the fields of
+// `in` (which must outlive the table).
+fortran::KeyTable spec_tvcf_keys(inputfile& in);
+
+// Derived settings: nh, the broadening widths when isgauss, and nt.
+// A dt that is not positive, a point count that is not finite or does not
+// fit 32 bits, or a negative nt throws quask::Fatal with a clear message.
+void prepare_data(inputfile& in);
+
+// Checks of a correlation run made once the section is read: temp >= 0,
+// the required names given, no output file named like an input file
+// (control file `control`, coupling file, dipole file with herz). Throws
+// quask::Fatal.
+void check_correlation_settings(const inputfile& in, const std::string& control);
+
+}  // namespace quask::tvcf

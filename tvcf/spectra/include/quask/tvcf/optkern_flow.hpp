@@ -1,0 +1,73 @@
+// The steps of the optical correlation programs, shared by the serial
+// program and the MPI program (which differ only in how the time points
+// are distributed and gathered).
+//
+//   read_optkern_input      (one process) section, log, coupling and dipole files
+//   run_block               (every process) both passes over one block of points
+//   place_block             block results into the whole-grid arrays
+//   complete_functions / write_ftfile   (ftfile.hpp)
+#pragma once
+
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "quask/tvcf/dushindata.hpp"
+#include "quask/tvcf/ftfile.hpp"
+#include "quask/tvcf/inputfile.hpp"
+#include "quask/tvcf/kernel.hpp"
+
+namespace quask::tvcf {
+
+enum class Pass { emi, abs };
+
+// init, the "&spec_tvcf" section of `control` (conversion report copied
+// onto the log), prepare_data, the settings checks, the log opened for
+// appending (left open in `log`), the coupling file and, with herz, the
+// dipole file. Every input error throws quask::Fatal.
+void read_optkern_input(const std::string& control, inputfile& in, dushindata& r,
+                        std::ofstream& log);
+
+// invz2 = 4 sinh^2(beta omegae / 2) per mode and their scaled product
+// invz2det (infinite factors at temp = 0 end the product; the kernel
+// evaluates the thermal factors itself in a stable form).
+void set_thermal_factors(const inputfile& in, dushindata& r);
+
+// Working fields of a pass: s and d by sd_type (with dushin), the dipole
+// terms with herz, and for absorption the exchange of omegag and omegae
+// unless samefreq; then the thermal factors.
+void set_pass(const inputfile& in, dushindata& r, Pass pass);
+
+// The kernel output of one block of time points and both passes.
+struct block_data {
+  int start_tau = 0, end_tau = -1, n_tau = 0;
+  std::vector<cplx> usqrt_emi, usqrt_abs;
+  std::vector<cplx> ft_emi[3], ft_abs[3];
+  KernelStats stats_emi, stats_abs;
+  double seconds[2] = {0.0, 0.0};  // emission, absorption
+
+  void allocate(int start, int end);
+};
+
+// Both passes (emission, then absorption) over the block. With
+// `timing_log`, writes the timing line of each pass there right after it.
+void run_block(const inputfile& in, dushindata& r, block_data& b, const std::string& node,
+               int myid, std::ostream* timing_log);
+
+// Copies a block's values into the whole-grid arrays (FC always, cross and
+// HT terms with herz).
+void place_block(const block_data& b, ft_data& f);
+
+// Log lines of the run.
+void write_begin_stamp(std::ostream& log);
+void write_end_stamp(std::ostream& log);
+void write_timing_line(std::ostream& log, const std::string& node, int myid, Pass pass,
+                       double seconds, int n_tau);
+// One line per pass that met singular points (nothing when none did).
+void write_singular_report(std::ostream& log, const KernelStats& emi, const KernelStats& abs);
+
+// This host's name (the node text of the timing lines).
+std::string host_name();
+
+}  // namespace quask::tvcf

@@ -1,0 +1,69 @@
+// MPI layer of the correlation-function programs: datatype handles, the
+// contiguous split of the time points, broadcasts of the model from rank 0,
+// the point-to-point gather of the blocks on rank 0, and the job abort on
+// a fatal error. Shared unchanged by the optical, ISC and IC MPI programs.
+// Everything runs on MPI_COMM_WORLD; rank 0 is the root.
+#pragma once
+
+#include <mpi.h>
+
+#include <complex>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quask::tvcf::mpi {
+
+// Datatypes of one 8-byte real and one complex of two 8-byte reals.
+struct mpi_kind {
+  MPI_Datatype mpi_kind_real = MPI_DATATYPE_NULL;
+  MPI_Datatype mpi_kind_complex = MPI_DATATYPE_NULL;
+};
+mpi_kind get_mpi_kind();
+
+// Contiguous blocks of the points n1..n2 (n2 >= n1 - 1), one per rank
+// 0..np-1: every rank m = n / np points, the last r = n mod np ranks one
+// more; sn first point, en last point (sn - 1 for an empty block), cn count.
+void getmpinodepoints(int np, std::vector<int>& sn, std::vector<int>& en, std::vector<int>& cn,
+                      int n1, int n2);
+
+// Broadcasts from rank 0 (one MPI_Bcast per call). The vector forms resize
+// the receiver's vector to `count` first. Logical values travel as MPI_INT.
+void bcast(int& v);
+void bcast(double& v);
+void bcast(bool& v);
+void bcast(double* v, int count);
+void bcast(std::vector<double>& v, int count);
+void bcast(std::vector<int>& v, int count);
+
+// Gather of one array of blocks on rank 0: a rank k > 0 sends its n_tau
+// values with tag k + tag_offset; rank 0 copies its own block to
+// whole + sn[0] and receives rank k's block into whole + sn[k] (count
+// cn[k]), for k = 1, 2, ... in order. Empty blocks send empty messages.
+// whole may be null on ranks other than 0.
+void send_block(const std::complex<double>* mine, int n_tau, int tag_offset);
+void receive_blocks(const std::complex<double>* mine, std::complex<double>* whole,
+                    const std::vector<int>& sn, const std::vector<int>& cn, int tag_offset);
+
+// Sum of an integer over all ranks on rank 0 (order-independent), and the
+// minimum of a non-negative index where -1 means none.
+int reduce_sum(int v);
+int reduce_min_index(int v);
+
+// Rank, size and processor name of this process.
+struct world {
+  int myid = 0;
+  int numprocs = 1;
+  std::string processor_name;
+};
+
+// MPI_Init, runs body, MPI_Finalize; returns the exit status (0 after a
+// normal run on every rank). A quask::Fatal (or any exception) on any rank
+// prints its message (from the rank that met it) and ends the whole job
+// with MPI_Abort and the Fatal's status, so no rank waits forever.
+int run_mpi_program(int argc, char** argv, const std::function<void(const world&)>& body);
+
+// Ends the whole job with `status` after printing `message` (not empty).
+[[noreturn]] void abort_job(const std::string& message, int status);
+
+}  // namespace quask::tvcf::mpi
