@@ -1,0 +1,12 @@
+// quask: runs the selected steps of a photophysics or charge-transport
+// study from one control file.
+#include <string>
+#include <vector>
+
+#include "quask/errors.hpp"
+#include "startup.hpp"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv, argv + argc);
+  return quask::run_program([&] { return quask::driver::run(args); });
+}

@@ -1,0 +1,182 @@
+#include "task.hpp"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "quask/errors.hpp"
+#include "quask/file.hpp"
+#include "quask/strings.hpp"
+
+namespace quask::driver {
+
+namespace {
+
+// Stage scripts and job templates that ct-setup writes into the project
+// root and the preparation step files into scr/.
+const char* const shlist[] = {
+    "exp-inf.sh",         "exp-mob.sh",          "exp-re.sh",          "h.sh",
+    "l.sh",               "ct-msdmob.sh",        "ct-axismob.sh",      "mb-r2ntn.sh",
+    "mc-track.sh",        "prepare.sh",          "re-qsub.sh",         "drovan.pbs",
+    "t-qsub.sh",          "ct-msdmob-tscan.sh",  "ct-axismob-tscan.sh", "mc-prepare-temp.sh",
+    "mc-track-temp.sh",   "drovan-temp.pbs",     "ct-drift-setup.sh",  "ct-drift-setup-tscan.sh",
+    "me.pbs",             "rw-mobility.sh",      "drift_mobility.sh",  "wait_para.sh",
+    "left_node.sh"};
+
+const char* const re_files[] = {"re-mol1-neutral.com", "re-mol1-neutral.pbs",
+                                "re-mol1-cation.com",  "re-mol1-cation.pbs",
+                                "re-mol1-anion.com",   "re-mol1-anion.pbs"};
+
+const char* const re_ef_files[] = {"re-ef-neutral.com", "re-ef-neutral.pbs",
+                                   "re-ef-anion.com",   "re-ef-anion.pbs",
+                                   "re-ef-cation.com",  "re-ef-cation.pbs"};
+
+const char* const direction_files[] = {"dir-a.inp", "dir-b.inp", "dir-c.inp"};
+
+bool is_regular_file(const std::string& name) {
+  struct stat st{};
+  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void say(std::string_view text) { std::cout << "  " << text << '\n'; }
+
+// Echoes the command, flushes everything written so far and runs it.
+int echo_and_run(const command& cmd) {
+  std::cout << "    " << trim(cmd.text) << '\n' << std::flush;
+  return run_process(cmd.argv);
+}
+
+void program_step(const pub& s, std::string_view message, std::string_view cmd_type,
+                  std::string_view cmd_name, std::string_view fmod) {
+  say(message);
+  const int info = echo_and_run(get_cmd(s, cmd_type, cmd_name));
+  finish_job(fmod, info, std::cout);
+}
+
+// A script step: every script must be present before the first one runs;
+// one wait for the batch jobs after the last.
+void script_step(std::string_view message,
+                 const std::vector<std::pair<std::string, std::vector<std::string>>>& scripts) {
+  say(message);
+  for (const auto& [name, args] : scripts) {
+    if (!is_regular_file("scr/" + name)) {
+      throw Fatal("  Error: the stage script scr/" + name + " does not exist, stop!", 1);
+    }
+  }
+  for (const auto& [name, args] : scripts) usescr("scr", name, args);
+  wait_running();
+}
+
+void prepare_step(const pub& s) {
+  say("Do Prepare calculation");
+  // The exit statuses of the two preparation programs are not examined.
+  echo_and_run(get_cmd(s, "serial", "ct-pairs.exe"));
+  echo_and_run(get_cmd(s, "serial", "ct-setup.exe"));
+  std::cout.flush();
+
+  file::mkdir("RE");
+  for (const char* f : re_files) file::mv(f, "RE");
+  file::mkdir("RE-EF");
+  for (const char* f : re_ef_files) file::mv(f, "RE-EF");
+  // The direction files stay in the project root for the master equation.
+  for (const char* f : direction_files) file::cp(f, std::string("RE-EF/") + f);
+  file::sh("prepare.sh");
+  file::mkdir("scr");
+  for (const char* f : shlist) file::mv(f, "scr");
+}
+
+}  // namespace
+
+command get_cmd(const pub& s, std::string_view cmd_type, std::string_view cmd_name) {
+  command c;
+  const std::string program = trim(s.bin) + trim(cmd_name);
+  const std::string finp = trim(s.finp);
+  c.text = program + " " + finp;
+  c.argv = {program, finp};
+  if (trim(cmd_type) == "para") {
+    const std::string mpirun = trim(s.mpirun);
+    const std::string fnod = trim(s.fnod);
+    c.text = mpirun + " -machinefile " + fnod + " " + c.text;
+    c.argv.insert(c.argv.begin(), {mpirun, "-machinefile", fnod});
+  }
+  return c;
+}
+
+void finish_job(std::string_view fmod, int info, std::ostream& iout) {
+  if (info != 0) {
+    iout.flush();
+    throw Fatal("  Error terminated for " + trim(fmod) + " calculation!", 1);
+  }
+  iout << "  Normal terminated for " << trim(fmod) << " calculation!\n\n";
+}
+
+void usescr(std::string_view dir, std::string_view sh_file,
+            const std::vector<std::string>& args) {
+  const std::string script = trim(dir) + "/" + trim(sh_file);
+  if (!is_regular_file(script)) {
+    throw Fatal("  Error: the stage script " + script + " does not exist, stop!", 1);
+  }
+  std::cout.flush();
+  file::sh(script, args);
+}
+
+void wait_running() {
+  while (file::nfile_dir("running.") > 0) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+}
+
+void task(const pub& s, const keys& k) {
+  const std::string nodes = trim(s.fnod);
+  const std::string root = trim(s.quask_root);
+
+  if (k.do_vibcouple == 1)
+    program_step(s, "Do vibcouple calculation", "serial", "vibcouple.exe", "vibcouple");
+  if (k.do_spec_tvcf_ft == 1)
+    program_step(s, "Do spec_ft calculation", "para", "optkern-mpi.exe", "spec_ft");
+  if (k.do_spec_tvcf_spec == 1)
+    program_step(s, "Do spec_spec calculation", "serial", "optshape.exe", "spec_spec");
+  if (k.do_ic_tvcf_ft == 1)
+    program_step(s, "Do ic_ft calculation", "para", "nradkern-mpi.exe", "ic_ft");
+  if (k.do_ic_tvcf_spec == 1)
+    program_step(s, "Do ic_spec calculation", "serial", "nradshape.exe", "ic_spec");
+  if (k.do_isc_tvcf_ft == 1)
+    program_step(s, "Do isc_ft calculation", "para", "tripkern-mpi.exe", "isc_ft");
+  if (k.do_isc_tvcf_spec == 1)
+    program_step(s, "Do isc_spec calculation", "serial", "tripshape.exe", "isc_spec");
+  if (k.do_spec_sums == 1)
+    program_step(s, "Do spec_sum calculation", "para", "fcprog-mpi.exe", "spec_sums");
+  if (k.do_transport == 1)
+    program_step(s, "Do transport calculation", "serial", "transport.exe", "transport");
+  if (k.do_prepare_calculation == 1) prepare_step(s);
+
+  if (k.do_submit_transfer_integral_calculation == 1)
+    script_step("Do Submit transfer integral calculation", {{"t-qsub.sh", {nodes, root}}});
+  if (k.do_submit_reorganization_energy_re_calculation == 1)
+    script_step("Do Submit reorganization energy RE calculation",
+                {{"re-qsub.sh", {nodes, root}}});
+  if (k.do_collect_transfer_integrals == 1)
+    script_step("Do Collect transfer integrals", {{"exp-inf.sh", {}}});
+  if (k.do_analyze_reorganization_energy_vibcouple == 1)
+    script_step("Do Analyze reorganization energy vibcouple", {{"exp-re.sh", {root}}});
+  if (k.do_run_monte_carlo_simulation == 1)
+    script_step("Do Run Monte Carlo simulation", {{"mc-track.sh", {nodes, root}}});
+  if (k.do_calculate_random_walk_mobilities == 1)
+    script_step("Do Calculate Random Walk mobilities",
+                {{"ct-axismob.sh", {}}, {"ct-msdmob.sh", {}}, {"exp-mob.sh", {}}});
+  if (k.do_run_mc_simulation_temperature_dependence == 1)
+    script_step("Do Run MC simulation Temperature Dependence", {{"mc-prepare-temp.sh", {}}});
+  if (k.do_calculate_rw_mobilities_td == 1)
+    script_step("Do Calculate RW mobilities TD", {{"rw-mobility.sh", {}}});
+  if (k.do_calculate_drift_mobility_using_master_equation == 1)
+    script_step("Do Calculate drift mobility using Master Equation", {{"ct-drift-setup.sh", {}}});
+  if (k.do_run_master_equation_simulation_td == 1)
+    script_step("Do Run Master Equation simulation TD", {{"ct-drift-setup-tscan.sh", {}}});
+  if (k.do_calculate_drift_mobilities_me_td == 1)
+    script_step("Do Calculate drift mobilities ME TD", {{"drift_mobility.sh", {}}});
+  std::cout.flush();
+}
+
+}  // namespace quask::driver
