@@ -1,0 +1,236 @@
+// The section reader: one section of the control file is copied into its
+// hidden copy, each key line is handed to the key table one at a time
+// (through the key work file) and the conversion report is written.
+#include "quask/section_reader.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "quask/errors.hpp"
+#include "quask/file.hpp"
+#include "quask/fortran_format.hpp"
+#include "quask/strings.hpp"
+
+namespace fs = std::filesystem;
+
+namespace quask {
+
+namespace {
+
+// A section with no key line; readinput names the section and the file.
+struct NoKeyLines : Fatal {
+  using Fatal::Fatal;
+};
+
+std::string read_text(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_report_head(std::ostream& os) {
+  write_n_char(os, "-", 100);
+  os << "  Unit conversion\n"
+        "\n"
+        "  au2fs   = 0.024188843265\n"
+        "  au2ps   = 0.024188843265 x 10^(-3)\n"
+        "  au2eV   = 27.21139617\n"
+        "  au2cm   = 219474.6307\n"
+        "  au2db   = 2.541580252938\n";
+  write_n_char(os, "-", 100);
+}
+
+// The key name as the 30-column report field shows it (left-justified).
+std::string name_field(const std::string& name) {
+  std::string padded = name;
+  if (padded.size() < 30) padded.resize(30, ' ');
+  return padded;
+}
+
+// The table entry of a key name that may carry a subscript ("dmin(2)").
+const fortran::KeyDef* find_key(const fortran::KeyTable& table, const std::string& name) {
+  return table.find(trim(std::string_view(name).substr(0, name.find('('))));
+}
+
+// A text key may be given bare; it is taken as text whatever its first
+// character (a letter-initial value is quoted anyway).
+std::string quote_text(const std::string& value) {
+  if (value.find('\'') == std::string::npos) return "'" + value + "'";
+  if (value.find('"') == std::string::npos) return "\"" + value + "\"";
+  return value;
+}
+
+void refuse_unit_word(const fortran::KeyDef& key, const std::string& name,
+                      const std::string& unit) {
+  using T = fortran::KeyDef::Type;
+  std::string kind;
+  if (key.type == T::Int32 || key.type == T::Int64) kind = "an integer";
+  if (key.type == T::Logical) kind = "a logical value";
+  if (key.type == T::Text) {
+    throw Fatal(" Error: key " + name + " takes one text without blanks, found \"" + unit +
+                "\" after its value");
+  }
+  if (kind.empty()) return;
+  throw Fatal(" Error: key " + name + " takes " + kind + " without a unit word, found \"" + unit +
+              "\"");
+}
+
+}  // namespace
+
+void extract_input(const std::string& finp, const std::string& fout, std::string_view bc,
+                   std::string_view ec) {
+  const std::string name = trim(finp);
+  std::error_code err;
+  if (!fs::exists(name, err)) throw Fatal(" Error: control file " + name + " does not exist");
+  std::ifstream in;
+  if (!fs::is_directory(name, err)) in.open(name);
+  if (!in) throw Fatal(" Error: control file " + name + " cannot be opened");
+  if (same_file(name, fout)) {
+    throw Fatal(" Error: the section copy " + trim(fout) + " would replace the control file " + name);
+  }
+  std::ofstream out(trim(fout), std::ios::binary | std::ios::trunc);
+  if (!out) throw Fatal(" Error: cannot write the section copy " + trim(fout));
+
+  const std::string open_marker = trim(bc);
+  const std::string close_marker = trim_both(ec);
+  std::string line;
+  auto next_clean_line = [&]() {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF line ends
+    del_comment1(line);
+    line = trim(line);
+    return true;
+  };
+  bool found = false;
+  while (!found && next_clean_line()) found = !line.empty() && line == open_marker;
+  if (!found) return;
+  while (next_clean_line() && line != close_marker) {
+    if (!line.empty()) out << ' ' << line << '\n';
+  }
+}
+
+void readinput(const std::string& finp, const std::string& fconvert, std::string_view bc,
+               std::string_view ec, const ReadInput& read_input) {
+  const std::string name = trim_both(finp);
+  if (name.empty()) throw Fatal(" Error: no control file given");
+  std::error_code err;
+  if (!fs::exists(name, err)) throw Fatal(" Error: control file " + name + " does not exist");
+  if (fs::is_directory(name, err) || !std::ifstream(name)) {
+    throw Fatal(" Error: control file " + name + " cannot be opened");
+  }
+  const std::string base = file::name_base(name);
+  const std::string hidden = hidden_copy_name(name);
+  const std::string work = hidden + "_tmp";
+  const std::string report = trim(fconvert);
+  // None of the work files may be the control file or one another.
+  const std::pair<std::string, std::string> pairs[] = {
+      {hidden, name}, {work, name}, {report, name}, {hidden, report}, {work, report}};
+  for (const auto& [a, b] : pairs) {
+    if (same_file(a, b)) {
+      throw Fatal(" Error: the work file " + a + " of control file " + name + " would replace " +
+                  (b == name ? std::string("the control file") : b));
+    }
+  }
+
+  extract_input(name, hidden, bc, ec);
+  try {
+    read_input(hidden, fconvert);
+  } catch (const NoKeyLines&) {
+    throw Fatal(" Error: no key found in section " + trim(bc) + " of " + name);
+  }
+  file_delete(hidden);
+}
+
+void read_input_table(const std::string& fnew, const std::string& fconvert,
+                      const fortran::KeyTable& table, const KeyReaderOptions& options) {
+  static const fortran::Format with_unit(
+      "(2x,a30,x,\"=\",x,E25.15,x,\"au\",x,\"=\",f17.8,x,a)");
+  static const fortran::Format without_unit("(2x,a30,x,\"=\",x,a)");
+
+  file::copy(fnew, fconvert);
+  const int nline = file::num_file_lines(fnew);
+  const std::string work = trim(fnew) + "_tmp";
+
+  std::ifstream in(trim(fnew));
+  std::ofstream report(trim(fconvert), std::ios::app);
+  if (!report) throw Fatal(" Error: cannot write the conversion report " + trim(fconvert));
+  write_report_head(report);
+
+  for (int k = 0; k < nline; ++k) {
+    std::string line;
+    if (!std::getline(in, line)) break;
+    const std::string key_line = trim_both(line);
+    std::string name;
+    std::string value;
+    std::string unit;
+    get_vars(line, name, value, unit);
+    if (name.empty()) throw Fatal(" Error: no key name in the key line \"" + key_line + "\"");
+    if (value.empty()) throw Fatal(" Error: no value for key " + name);
+    const fortran::KeyDef* key = find_key(table, name);
+
+    std::string assignment = "  " + name + " = ";
+    std::string report_line;
+    if (!unit.empty()) {
+      double au = 0.0;
+      try {
+        au = char_to_real(value);
+      } catch (const Fatal&) {
+        if (key) refuse_unit_word(*key, name, unit);
+        throw Fatal(" Error: the value \"" + value + "\" of key " + name +
+                    " is not a number, but a unit word \"" + unit + "\" follows it");
+      }
+      get_au(au, unit);
+      double in_unit = au;
+      get_au_inverse(in_unit, unit);
+      assignment += fortran::edit_e(au, 25, 15);
+      report_line = with_unit(name_field(name), au, in_unit, unit);
+    } else {
+      report_line = without_unit(name_field(name), value);
+      std::string first = value.substr(0, 1);
+      if (is_letter(first) || (key && key->type == fortran::KeyDef::Type::Text &&
+                               value[0] != '\'' && value[0] != '"')) {
+        assignment += quote_text(value);
+      } else {
+        assignment += value;
+      }
+    }
+
+    {
+      std::ofstream out(work, std::ios::trunc);
+      out << " &" << options.group << '\n' << assignment << '\n' << " /\n";
+      if (!out) throw Fatal(" Error: cannot write the key work file " + work);
+    }
+    report << report_line << '\n';
+    report.flush();
+    if (key && !unit.empty()) refuse_unit_word(*key, name, unit);
+    try {
+      fortran::read_namelist(read_text(work), options.group, table);
+    } catch (const fortran::NamelistError& e) {
+      throw Fatal(" Error in the key line \"" + key_line + "\": " + e.what());
+    }
+  }
+
+  write_n_char(report, "-", 100);
+  report.close();
+  if (nline == 0) throw NoKeyLines(" Error: no key found in " + trim(fnew));
+  file::del(work);
+}
+
+void read_section_to_log(const std::string& finp, std::string_view bc,
+                         const fortran::KeyTable& table, const std::string& logfile) {
+  const std::string report = ".input.convert";
+  readinput(finp, report, bc, "/", [&](const std::string& fnew, const std::string& fconvert) {
+    read_input_table(fnew, fconvert, table);
+  });
+  const std::string log = trim(logfile);
+  if (same_file(log, trim_both(finp)) || same_file(log, report)) {
+    throw Fatal(" Error: the log file " + log + " would replace " +
+                (same_file(log, report) ? report : "the control file " + trim_both(finp)));
+  }
+  file_copy(report, log);
+  file_delete(report);
+}
+
+}  // namespace quask
