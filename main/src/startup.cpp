@@ -66,8 +66,6 @@ void error_arguments() {
 
 void read_command_line(pub& s, const std::vector<std::string>& args) {
   s.cmd0 = args.empty() ? std::string("quask") : args[0];
-  std::string tmp;
-  bool have_np = false;
   for (std::size_t i = 1; i < args.size(); i += 2) {
     const std::string opt = trim(string::strlowcase(args[i]));
     const std::string value = i + 1 < args.size() ? args[i + 1] : std::string();
@@ -76,20 +74,16 @@ void read_command_line(pub& s, const std::vector<std::string>& args) {
     } else if (opt == "-nodefile") {
       s.fnod = value;
     } else if (opt == "-np") {
-      tmp = value;
-      have_np = true;
+      int np = -1;
+      if (fortran::read_from(value, np) != fortran::ReadStatus::Ok) {
+        throw Fatal(" Error: the value of -np must be an integer process count, got \"" + value +
+                        "\"",
+                    2, true);
+      }
+      s.np = np;
     } else {
       error_arguments();
     }
-  }
-  if (have_np) {
-    int np = -1;
-    std::string msg;
-    if (fortran::list_read_string(tmp, {fortran::Target(np)}, &msg) != fortran::ReadStatus::Ok) {
-      throw Fatal(" Error: the value of -np must be an integer process count, got \"" + tmp + "\"",
-                  2, true);
-    }
-    s.np = np;
   }
   if (blank(s.finp)) error_arguments();
   // A count of 0 would leave the launcher without a machine file.
