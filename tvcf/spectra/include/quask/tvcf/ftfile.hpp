@@ -22,6 +22,12 @@ struct ft_data {
   void allocate(int nt_, bool herz_);
   cplx& abs(int order, int itau) { return ft_abs[order][static_cast<std::size_t>(itau + nt)]; }
   cplx& emi(int order, int itau) { return ft_emi[order][static_cast<std::size_t>(itau + nt)]; }
+  const cplx& abs(int order, int itau) const {
+    return ft_abs[order][static_cast<std::size_t>(itau + nt)];
+  }
+  const cplx& emi(int order, int itau) const {
+    return ft_emi[order][static_cast<std::size_t>(itau + nt)];
+  }
 };
 
 // Continuous square roots of both determinant series over 0..nt (stored in

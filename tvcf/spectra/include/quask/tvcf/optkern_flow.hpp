@@ -70,4 +70,24 @@ void write_singular_report(std::ostream& log, const KernelStats& emi, const Kern
 // This host's name (the node text of the timing lines).
 std::string host_name();
 
+// How the time points of a run are distributed over processes. The serial
+// program uses SerialDistribution; the MPI program supplies broadcast,
+// split and gather. Everything else is the same code (run_optkern).
+class Distribution {
+ public:
+  virtual ~Distribution() = default;
+  virtual int rank() const { return 0; }            // 0 reads input and writes files
+  virtual std::string node() const { return host_name(); }
+  // After rank 0 has read the input: the model of the passes on every rank.
+  virtual void share_model(inputfile& in, dushindata& r) { (void)in; (void)r; }
+  // This rank's block of the points 0..nt.
+  virtual void my_block(int nt, int& start_tau, int& end_tau) { start_tau = 0; end_tau = nt; }
+  // Rank 0: every block's values into f; stats summed over the ranks.
+  virtual void gather(const block_data& mine, ft_data* f, KernelStats& emi, KernelStats& abs);
+};
+using SerialDistribution = Distribution;
+
+// The whole correlation run on the control file `control`.
+void run_optkern(const std::string& control, Distribution& dist);
+
 }  // namespace quask::tvcf

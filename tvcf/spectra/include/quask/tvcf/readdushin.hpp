@@ -45,6 +45,13 @@ struct ReadDushinOptions {
   bool apply_dd = true;
   // Both symmetry indices are lowered by 6 unless n3all.
   bool shift_symmetry = true;
+  // The IC family fixes its working pair in the reader, after the
+  // thresholds and before the per-mode lines (whose last column then shows
+  // the chosen matrix): d = d1 when d12 is 1, else d2; s = s1 when dush12
+  // is 1, else s2. Off: d = d1 after dscale, s = identity.
+  bool working_pair = false;
+  int d12 = 2;
+  int dush12 = 2;
 };
 
 // Reads the vibcouple layout from `in_file` (from its first line). Checks,

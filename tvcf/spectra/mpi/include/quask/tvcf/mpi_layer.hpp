@@ -36,14 +36,20 @@ void bcast(double* v, int count);
 void bcast(std::vector<double>& v, int count);
 void bcast(std::vector<int>& v, int count);
 
-// Gather of one array of blocks on rank 0: a rank k > 0 sends its n_tau
-// values with tag k + tag_offset; rank 0 copies its own block to
-// whole + sn[0] and receives rank k's block into whole + sn[k] (count
-// cn[k]), for k = 1, 2, ... in order. Empty blocks send empty messages.
-// whole may be null on ranks other than 0.
-void send_block(const std::complex<double>* mine, int n_tau, int tag_offset);
-void receive_blocks(const std::complex<double>* mine, std::complex<double>* whole,
-                    const std::vector<int>& sn, const std::vector<int>& cn, int tag_offset);
+// Gather of block arrays on rank 0. Each entry names this rank's block
+// (`mine`, n_tau values), rank 0's whole-grid array (`whole`, may be null
+// elsewhere) and a tag offset. A rank k > 0 sends its arrays in list order
+// with tags k + tag_offset; rank 0 copies its own block to whole + sn[0]
+// and then receives, for k = 1, 2, ... in order and within k in list order,
+// cn[k] values into whole + sn[k]. Empty blocks send empty messages.
+struct block_array {
+  const std::complex<double>* mine;
+  std::complex<double>* whole;
+  int tag_offset;
+};
+void send_blocks(const std::vector<block_array>& arrays, int n_tau);
+void receive_blocks(const std::vector<block_array>& arrays, const std::vector<int>& sn,
+                    const std::vector<int>& cn);
 
 // Sum of an integer over all ranks on rank 0 (order-independent), and the
 // minimum of a non-negative index where -1 means none.

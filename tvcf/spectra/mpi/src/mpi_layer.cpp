@@ -1,0 +1,127 @@
+// MPI layer of the correlation-function programs.
+#include "quask/tvcf/mpi_layer.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "quask/errors.hpp"
+
+namespace quask::tvcf::mpi {
+
+mpi_kind get_mpi_kind() {
+  mpi_kind k;
+  k.mpi_kind_real = MPI_DOUBLE;
+  k.mpi_kind_complex = MPI_C_DOUBLE_COMPLEX;
+  return k;
+}
+
+void getmpinodepoints(int np, std::vector<int>& sn, std::vector<int>& en, std::vector<int>& cn,
+                      int n1, int n2) {
+  sn.assign(np, 0);
+  en.assign(np, 0);
+  cn.assign(np, 0);
+  const int n = n2 - n1 + 1;
+  const int m = n / np;
+  const int r = n - m * np;
+  int next = n1;
+  for (int k = 0; k < np; ++k) {
+    cn[k] = k >= np - r ? m + 1 : m;
+    sn[k] = next;
+    en[k] = next + cn[k] - 1;
+    next += cn[k];
+  }
+}
+
+void bcast(int& v) { MPI_Bcast(&v, 1, MPI_INT, 0, MPI_COMM_WORLD); }
+void bcast(double& v) { MPI_Bcast(&v, 1, MPI_DOUBLE, 0, MPI_COMM_WORLD); }
+void bcast(bool& v) {
+  int i = v ? 1 : 0;
+  MPI_Bcast(&i, 1, MPI_INT, 0, MPI_COMM_WORLD);
+  v = i != 0;
+}
+void bcast(double* v, int count) { MPI_Bcast(v, count, MPI_DOUBLE, 0, MPI_COMM_WORLD); }
+void bcast(std::vector<double>& v, int count) {
+  v.resize(static_cast<std::size_t>(count));
+  MPI_Bcast(v.data(), count, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+}
+void bcast(std::vector<int>& v, int count) {
+  v.resize(static_cast<std::size_t>(count));
+  MPI_Bcast(v.data(), count, MPI_INT, 0, MPI_COMM_WORLD);
+}
+
+void send_blocks(const std::vector<block_array>& arrays, int n_tau) {
+  int myid = 0;
+  MPI_Comm_rank(MPI_COMM_WORLD, &myid);
+  for (const auto& a : arrays) {
+    MPI_Send(const_cast<std::complex<double>*>(a.mine), n_tau, MPI_C_DOUBLE_COMPLEX, 0,
+             myid + a.tag_offset, MPI_COMM_WORLD);
+  }
+}
+
+void receive_blocks(const std::vector<block_array>& arrays, const std::vector<int>& sn,
+                    const std::vector<int>& cn) {
+  const int np = static_cast<int>(sn.size());
+  for (const auto& a : arrays) {
+    for (int i = 0; i < cn[0]; ++i) a.whole[sn[0] + i] = a.mine[i];
+  }
+  for (int k = 1; k < np; ++k) {
+    for (const auto& a : arrays) {
+      MPI_Recv(a.whole + sn[k], cn[k], MPI_C_DOUBLE_COMPLEX, k, k + a.tag_offset, MPI_COMM_WORLD,
+               MPI_STATUS_IGNORE);
+    }
+  }
+}
+
+int reduce_sum(int v) {
+  int sum = 0;
+  MPI_Reduce(&v, &sum, 1, MPI_INT, MPI_SUM, 0, MPI_COMM_WORLD);
+  return sum;
+}
+
+int reduce_min_index(int v) {
+  int x = v < 0 ? INT32_MAX : v;
+  int out = 0;
+  MPI_Reduce(&x, &out, 1, MPI_INT, MPI_MIN, 0, MPI_COMM_WORLD);
+  return out == INT32_MAX ? -1 : out;
+}
+
+void abort_job(const std::string& message, int status) {
+  std::fflush(stdout);
+  std::cout << message << std::endl;
+  std::cout.flush();
+  MPI_Abort(MPI_COMM_WORLD, status == 0 ? 1 : status);
+  std::_Exit(status == 0 ? 1 : status);
+}
+
+int run_mpi_program(int argc, char** argv, const std::function<void(const world&)>& body) {
+  MPI_Init(&argc, &argv);
+  world w;
+  MPI_Comm_rank(MPI_COMM_WORLD, &w.myid);
+  MPI_Comm_size(MPI_COMM_WORLD, &w.numprocs);
+  char name[MPI_MAX_PROCESSOR_NAME + 1] = {0};
+  int len = 0;
+  MPI_Get_processor_name(name, &len);
+  w.processor_name = std::string(name);
+  try {
+    body(w);
+  } catch (const Fatal& f) {
+    if (f.to_stderr) {
+      std::cout.flush();
+      std::cerr << f.what() << std::endl;
+      MPI_Abort(MPI_COMM_WORLD, f.status);
+      std::_Exit(f.status);
+    }
+    abort_job(f.what(), f.status);
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << " Error: " << e.what() << std::endl;
+    MPI_Abort(MPI_COMM_WORLD, 1);
+    std::_Exit(1);
+  }
+  MPI_Finalize();
+  return 0;
+}
+
+}  // namespace quask::tvcf::mpi

@@ -1,0 +1,229 @@
+// Settings of the optical correlation programs: defaults, the "&spec_tvcf"
+// key group, derived values and the checks of a correlation run.
+#include "quask/tvcf/inputfile.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "quask/errors.hpp"
+#include "quask/file.hpp"
+#include "quask/strings.hpp"
+
+namespace quask::tvcf {
+
+void init(inputfile& in) {
+  in.samemode = 0;
+  in.dd = 0;
+  in.mode = 0;
+  in.sd_type = 2;
+  in.nscale = 1;
+  in.ilog = 45;
+  in.dushin = true;
+  in.herz = false;
+  in.samefreq = false;
+  in.samed = false;
+  in.dstick = false;
+  in.spectra0 = false;
+  in.isisc = false;
+  in.n3all = false;
+  in.rate_matrix = false;
+  in.freqscale = 1.0;
+  in.dscale = 1.0;
+  in.dmin[0] = 0.0;
+  in.dmin[1] = 0.0;
+  in.edma = -1.0;
+  in.edme = -1.0;
+  in.ead = -1.0;
+  in.ead3 = -1.0;
+  in.fwhm = -1.0;
+  in.fwhmt = -1.0;
+  in.fwhm_w = -1.0;
+  in.fwhm_t = -1.0;
+  in.degauss = -1.0;
+  in.de = -1.0;
+  in.semax = -1.0;
+  in.hso = 0.0;
+  in.emin = 0.0;
+  in.intemin = 0.0;
+  in.tmfs = 0.0;
+  in.dtfs = 0.0;
+  in.logfile = "spec.log";
+  in.broadentype = "gaussian";
+  in.broadenfunc = "time";
+  in.iscfile = "isc.dat";
+  in.prefix = "prefix";
+}
+
+fortran::KeyTable spec_tvcf_keys(inputfile& in) {
+  fortran::KeyTable t;
+  t.add("dushin", in.dushin)
+      .add("temp", in.temp)
+      .add("tmin", in.tmin)
+      .add("tmax", in.tmax)
+      .add("dt", in.dt)
+      .add("samemode", in.samemode)
+      .add("ead", in.ead)
+      .add("ead3", in.ead3)
+      .add("edma", in.edma)
+      .add("edme", in.edme)
+      .add("freqscale", in.freqscale)
+      .add("dscale", in.dscale)
+      .add("dsfile", in.dsfile, kNameLength)
+      .add("ftfile", in.ftfile, kNameLength)
+      .add("ddplfile", in.ddplfile, kNameLength)
+      .add("debug", in.debug)
+      .add("herz", in.herz)
+      .add("samefreq", in.samefreq)
+      .add("samed", in.samed)
+      .add("mode", in.mode)
+      .add("dstick", in.dstick)
+      .add("logfile", in.logfile, kNameLength)
+      .add_array("dmin", in.dmin, 2)
+      .add("sd_type", in.sd_type)
+      .add("tmfs", in.tmfs)
+      .add("dtfs", in.dtfs)
+      .add("dd", in.dd)
+      .add("isgauss", in.isgauss)
+      .add("degauss", in.degauss)
+      .add("gfile", in.gfile, kNameLength)
+      .add("broadentype", in.broadentype, kNameLength)
+      .add("fwhm", in.fwhm)
+      .add("fwhmt", in.fwhmt)
+      .add("broadenfunc", in.broadenfunc, kNameLength)
+      .add("fwhm_w", in.fwhm_w)
+      .add("fwhm_t", in.fwhm_t)
+      .add("emin", in.emin)
+      .add("emax", in.emax)
+      .add("semax", in.semax)
+      .add("de", in.de)
+      .add("deltan", in.deltan)
+      .add("lifetime", in.lifetime)
+      .add("fofile", in.fofile, kNameLength)
+      .add("fosfile", in.fosfile, kNameLength)
+      .add("nscale", in.nscale)
+      .add("spectra0", in.spectra0)
+      .add("intemin", in.intemin)
+      .add("intemax", in.intemax)
+      .add("emfile", in.emfile, kNameLength)
+      .add("n3all", in.n3all)
+      .add("rate_matrix", in.rate_matrix)
+      .add("prefix", in.prefix, kPrefixLength);
+  return t;
+}
+
+namespace {
+
+// The broadening widths completed from the first one given (isgauss).
+void derive_widths(inputfile& in) {
+  const std::string shape = trim(in.broadentype);
+  bool gauss;
+  if (shape == "lorentzian") {
+    gauss = false;
+  } else if (shape == "gaussian") {
+    gauss = true;
+  } else {
+    return;
+  }
+  enum Winner { kDegauss, kFwhm, kFwhmW, kFwhmT, kFwhmt, kLifetime, kNone };
+  const double given[6] = {in.degauss, in.fwhm, in.fwhm_w, in.fwhm_t, in.fwhmt, in.lifetime};
+  int winner = kNone;
+  for (int k = 0; k < 6; ++k) {
+    if (given[k] > 0.0) {
+      winner = k;
+      break;
+    }
+  }
+  if (winner == kNone) return;
+
+  const double ln4 = 1.3862943611198906;
+  const double sqrt2 = 1.4142135623730951;
+  const double two_sqrt_ln4 = std::sqrt(ln4) + std::sqrt(ln4);
+  const double w = given[winner];
+  double sigma = 0.0;
+  switch (winner) {
+    case kDegauss: sigma = w; break;
+    case kFwhm:
+    case kFwhmW: sigma = gauss ? w / 2.0 / std::sqrt(ln4) : w / 2.0; break;
+    case kFwhmT:
+    case kFwhmt: sigma = gauss ? two_sqrt_ln4 / w : ln4 / w; break;
+    case kLifetime: sigma = gauss ? sqrt2 / w : 1.0 / w; break;
+  }
+  in.degauss = sigma;
+  const double lifetime = gauss ? sqrt2 / sigma : 1.0 / sigma;
+  const double fwhm_w = gauss ? two_sqrt_ln4 * sigma : sigma + sigma;
+  const double fwhm_t = gauss ? two_sqrt_ln4 / sigma : ln4 / sigma;
+  if (winner != kLifetime) in.lifetime = lifetime;
+  if (winner == kFwhm) {
+    in.fwhm_w = in.fwhm;
+  } else if (winner == kFwhmW) {
+    in.fwhm = in.fwhm_w;
+  } else {
+    in.fwhm_w = fwhm_w;
+    in.fwhm = in.fwhm_w;
+  }
+  if (winner == kFwhmT) {
+    in.fwhmt = in.fwhm_t;
+  } else if (winner == kFwhmt) {
+    in.fwhm_t = in.fwhmt;
+  } else {
+    in.fwhm_t = fwhm_t;
+    in.fwhmt = in.fwhm_t;
+  }
+}
+
+}  // namespace
+
+void prepare_data(inputfile& in) {
+  in.nh = in.herz ? 2 : 0;
+  if (in.isgauss) derive_widths(in);
+
+  if (!(in.dt > 0.0)) {
+    throw Fatal(" The time step dt must be positive, stop!");
+  }
+  const double q = std::round((in.tmax - in.tmin) / in.dt);  // halves away from zero
+  // The grid -nt..nt must be countable in 32 bits.
+  const double limit = (static_cast<double>(std::numeric_limits<std::int32_t>::max()) - 1.0) / 2.0;
+  if (!std::isfinite(q) || q > limit || q < -limit) {
+    throw Fatal(" The number of time steps (tmax - tmin) / dt does not fit a 32-bit integer, stop!");
+  }
+  in.nt = static_cast<int>(q);
+  if (in.nt < 0) {
+    throw Fatal(" tmax is below tmin: the number of time steps is negative, stop!");
+  }
+}
+
+void check_correlation_settings(const inputfile& in, const std::string& control) {
+  const std::string dsfile = trim(in.dsfile);
+  const std::string ftfile = trim(in.ftfile);
+  const std::string logfile = trim(in.logfile);
+  const std::string ddplfile = trim(in.ddplfile);
+  if (dsfile.empty()) throw Fatal(" The coupling file (key dsfile) is not given, stop!");
+  if (ftfile.empty()) throw Fatal(" The F(t) file (key ftfile) is not given, stop!");
+  if (logfile.empty()) throw Fatal(" The log file (key logfile) is not given, stop!");
+  if (in.herz && ddplfile.empty()) {
+    throw Fatal(" The dipole file (key ddplfile) is not given, stop!");
+  }
+
+  std::vector<std::pair<std::string, std::string>> inputs = {{"control file", control},
+                                                             {"coupling file", dsfile}};
+  if (in.herz) inputs.emplace_back("dipole file", ddplfile);
+  const std::pair<std::string, std::string> outputs[2] = {{"F(t) file", ftfile},
+                                                          {"log file", logfile}};
+  for (const auto& out : outputs) {
+    for (const auto& inp : inputs) {
+      if (same_file(out.second, inp.second)) {
+        throw Fatal(" The " + out.first + " " + out.second + " would replace the " + inp.first +
+                    ", stop!");
+      }
+    }
+  }
+  if (same_file(ftfile, logfile)) {
+    throw Fatal(" The F(t) file and the log file have the same name " + ftfile + ", stop!");
+  }
+  if (!(in.temp >= 0.0)) {
+    throw Fatal(" The temperature temp must not be negative, stop!");
+  }
+}
+
+}  // namespace quask::tvcf
