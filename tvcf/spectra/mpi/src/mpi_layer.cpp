@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <iostream>
+#include <thread>
 
 #include "quask/errors.hpp"
 
@@ -87,13 +89,22 @@ int reduce_min_index(int v) {
   return out == INT32_MAX ? -1 : out;
 }
 
-void abort_job(const std::string& message, int status) {
-  std::fflush(stdout);
-  std::cout << message << std::endl;
+namespace {
+// Prints the message, gives the launcher a moment to forward it (an abort
+// tears the job down at once), and ends every rank.
+[[noreturn]] void print_and_abort(const std::string& message, bool to_stderr, int status) {
+  if (status == 0) status = 1;
   std::cout.flush();
-  MPI_Abort(MPI_COMM_WORLD, status == 0 ? 1 : status);
-  std::_Exit(status == 0 ? 1 : status);
+  std::ostream& os = to_stderr ? std::cerr : std::cout;
+  os << message << std::endl;
+  std::fflush(nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  MPI_Abort(MPI_COMM_WORLD, status);
+  std::_Exit(status);
 }
+}  // namespace
+
+void abort_job(const std::string& message, int status) { print_and_abort(message, false, status); }
 
 int run_mpi_program(int argc, char** argv, const std::function<void(const world&)>& body) {
   MPI_Init(&argc, &argv);
@@ -107,18 +118,9 @@ int run_mpi_program(int argc, char** argv, const std::function<void(const world&
   try {
     body(w);
   } catch (const Fatal& f) {
-    if (f.to_stderr) {
-      std::cout.flush();
-      std::cerr << f.what() << std::endl;
-      MPI_Abort(MPI_COMM_WORLD, f.status);
-      std::_Exit(f.status);
-    }
-    abort_job(f.what(), f.status);
+    print_and_abort(f.what(), f.to_stderr, f.status);
   } catch (const std::exception& e) {
-    std::cout.flush();
-    std::cerr << " Error: " << e.what() << std::endl;
-    MPI_Abort(MPI_COMM_WORLD, 1);
-    std::_Exit(1);
+    print_and_abort(std::string(" Error: ") + e.what(), true, 1);
   }
   MPI_Finalize();
   return 0;
