@@ -20,11 +20,15 @@ struct Item {
   double d = 0.0;
   bool l = false;
   std::string_view s;
+  // An 8-byte integer (list-directed output writes it 21 columns wide).
+  bool wide = false;
 
   Item(int v) : kind(Kind::Int), i(v) {}
-  Item(long v) : kind(Kind::Int), i(v) {}
-  Item(long long v) : kind(Kind::Int), i(v) {}
-  Item(unsigned v) : kind(Kind::Int), i(v) {}
+  Item(long v) : kind(Kind::Int), i(v), wide(true) {}
+  Item(long long v) : kind(Kind::Int), i(v), wide(true) {}
+  Item(unsigned v) : kind(Kind::Int), i(v), wide(v > 2147483647u) {}
+  Item(unsigned long v) : kind(Kind::Int), i(static_cast<std::int64_t>(v)), wide(true) {}
+  Item(unsigned long long v) : kind(Kind::Int), i(static_cast<std::int64_t>(v)), wide(true) {}
   Item(double v) : kind(Kind::Real), d(v) {}
   Item(bool v) : kind(Kind::Logical), l(v) {}
   Item(std::string_view v) : kind(Kind::Text), s(v) {}
