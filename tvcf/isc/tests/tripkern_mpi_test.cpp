@@ -1,0 +1,84 @@
+// tripkern-mpi under the real MPI launcher: the same F(t) file and log as
+// tripkern for any number of processes, and no process left waiting when
+// rank 0 refuses the input.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "coupling_fixture.hpp"
+#include "tripkern_support.hpp"
+
+namespace {
+
+using namespace tripkern_test;
+
+std::vector<std::string> mpi_command(int np) {
+  // The launcher runs under a time limit so that a hanging job fails the
+  // test instead of blocking it.
+  return {"timeout", "120", QUASK_MPIEXEC, "-n", std::to_string(np), QUASK_TRIPKERN_MPI_EXE,
+          "control.inp"};
+}
+
+void write_inputs(const ScratchDir& dir, const std::vector<std::string>& extra) {
+  const quask::testing::CouplingModel m =
+      quask::testing::make_model(4, 450.0, 1650.0, 12.0, 0.35);
+  quask::testing::write_coupling_file(dir.file("coupling.dat"), m);
+  const double mu[3] = {0.5, 1.5, 0.0};
+  quask::testing::write_dipole_file(
+      dir.file("dipole.dat"), mu,
+      {{0.3, 0.1, 0.0}, {0.0, -0.2, 0.4}, {0.5, 0.0, 0.1}, {0.0, 0.25, -0.3}});
+  std::vector<std::string> keys = {"dsfile = coupling.dat", "ftfile = isc.ft",
+                                   "logfile = isc.log", "temp = 300", "tmin = 0", "dt = 20"};
+  keys.insert(keys.end(), extra.begin(), extra.end());
+  quask::testing::write_text(dir.file("control.inp"), isc_section(keys));
+}
+
+TEST(TripkernMpi, SameFilesAsTheSerialProgramForAnyNumberOfProcesses) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> keys;
+    std::vector<int> procs;
+  };
+  const std::vector<Case> cases = {
+      {"Franck-Condon", {"tmax = 400", "ntype = 4"}, {1, 2, 3}},
+      {"Herzberg-Teller, samefreq",
+       {"tmax = 400", "ntype = 1", "herz = .true.", "ddplfile = dipole.dat",
+        "samefreq = .true.", "scalemode = 2", "freqscale = 0.95"},
+       {1, 2, 3}},
+      {"more processes than points", {"tmax = 20"}, {3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDir serial;
+    write_inputs(serial, c.keys);
+    std::string out;
+    ASSERT_EQ(run_in(serial.path(), {QUASK_TRIPKERN_EXE, "control.inp"}, &out), 0) << out;
+    const std::string ft = quask::testing::read_text(serial.file("isc.ft"));
+    const std::string log = quask::testing::read_text(serial.file("isc.log"));
+    for (int np : c.procs) {
+      SCOPED_TRACE(np);
+      ScratchDir dir;
+      write_inputs(dir, c.keys);
+      ASSERT_EQ(run_in(dir.path(), mpi_command(np), &out), 0) << out;
+      EXPECT_EQ(out, "");
+      EXPECT_EQ(quask::testing::read_text(dir.file("isc.ft")), ft);
+      EXPECT_EQ(quask::testing::read_text(dir.file("isc.log")), log);
+    }
+  }
+}
+
+TEST(TripkernMpi, InputErrorOnRankZeroEndsTheWholeJob) {
+  ScratchDir dir;
+  write_inputs(dir, {"tmax = 100", "ntype = 7"});
+  std::string out;
+  const int status = run_in(dir.path(), mpi_command(3), &out);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(status, 124) << "the job hung";
+  EXPECT_NE(out.find("ntype"), std::string::npos) << out;
+  EXPECT_FALSE(std::ifstream(dir.file("isc.ft")).good());
+}
+
+}  // namespace

@@ -1,0 +1,353 @@
+// tripkern end to end on synthetic molecules: closed forms of displaced
+// oscillators, the normalisation and symmetry of the functions, the
+// Duschinsky conventions, the F(t) layouts, input errors and the hand-over
+// to tripshape.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "coupling_fixture.hpp"
+#include "tripkern_support.hpp"
+
+namespace {
+
+using namespace tripkern_test;
+using quask::testing::CouplingModel;
+using cplx = std::complex<double>;
+
+constexpr double kCmPerHartree = 219474.6307;
+constexpr double kKelvinPerHartree = 315774.98;
+
+// Writes the coupling file and a control file with the common keys and
+// `extra`, runs tripkern in `dir`; returns the exit status.
+int run_tripkern(const ScratchDir& dir, const CouplingModel& m,
+                 const std::vector<std::string>& extra, std::string* output = nullptr) {
+  quask::testing::write_coupling_file(dir.file("coupling.dat"), m);
+  std::vector<std::string> keys = {"dsfile = coupling.dat", "ftfile = isc.ft",
+                                   "logfile = isc.log"};
+  keys.insert(keys.end(), extra.begin(), extra.end());
+  quask::testing::write_text(dir.file("control.inp"), isc_section(keys));
+  std::string out;
+  const int status = run_in(dir.path(), {QUASK_TRIPKERN_EXE, "control.inp"}, &out);
+  if (output) *output = out;
+  return status;
+}
+
+// Three displaced modes of equal frequency in both states, no rotation.
+CouplingModel displaced_modes() {
+  CouplingModel m;
+  m.freq1 = {520.0, 1210.0, 1790.0};
+  m.freq2 = m.freq1;
+  m.d1 = {14.0, -6.0, 3.5};
+  m.d2 = {-9.0, 8.0, -2.0};
+  return m;
+}
+
+// prod_k exp{S_k [coth(beta w_k / 2)(cos w_k t - 1) - i sin w_k t]},
+// S_k = w_k d_k^2 / 2; temp 0 takes coth = 1.
+cplx displaced_closed_form(const std::vector<double>& freq, const std::vector<double>& d,
+                           double temp, double t) {
+  cplx x = 0.0;
+  for (std::size_t k = 0; k < freq.size(); ++k) {
+    const double w = freq[k] / kCmPerHartree;
+    const double s = 0.5 * w * d[k] * d[k];
+    const double coth = temp > 0.0 ? 1.0 / std::tanh(kKelvinPerHartree / temp * w / 2.0) : 1.0;
+    x += s * cplx(coth * (std::cos(w * t) - 1.0), -std::sin(w * t));
+  }
+  return std::exp(x);
+}
+
+TEST(Tripkern, DisplacedModesFollowTheClosedFormInEveryConvention) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> keys;
+    double temp;
+    bool isc_takes_d2;  // ntype 2 and 3 run ISC on the state-2 block
+  };
+  const std::vector<Case> cases = {
+      {"ntype 1", {"ntype = 1", "temp = 300 K"}, 300.0, false},
+      {"ntype 2", {"ntype = 2", "temp = 300 K"}, 300.0, true},
+      {"ntype 3", {"ntype = 3", "temp = 80"}, 80.0, true},
+      {"ntype 4", {"ntype = 4", "temp = 300"}, 300.0, false},
+      {"no Duschinsky blocks", {"dushin = .false.", "ntype = 9", "temp = 300"}, 300.0, false},
+      {"temp not given (0 K)", {"ntype = 2"}, 0.0, true},
+      {"temp 0, ntype 4", {"ntype = 4", "temp = 0"}, 0.0, false},
+  };
+  const CouplingModel m = displaced_modes();
+  const int nt = 100;
+  const double dt = 20.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDir dir;
+    std::vector<std::string> keys = c.keys;
+    keys.insert(keys.end(), {"tmin = 0", "tmax = 2000", "dt = 20"});
+    std::string out;
+    ASSERT_EQ(run_tripkern(dir, m, keys, &out), 0) << out;
+    EXPECT_EQ(out, "");
+    const FtFile f = read_ftfile(dir.file("isc.ft"));
+    ASSERT_EQ(f.lines.size(), 2u * nt + 1);
+    double worst = 0.0;
+    for (int itau = -nt; itau <= nt; ++itau) {
+      const double t = itau * dt;
+      const auto& d_isc = c.isc_takes_d2 ? m.d2 : m.d1;
+      const auto& d_risc = c.isc_takes_d2 ? m.d1 : m.d2;
+      const cplx risc = displaced_closed_form(m.freq1, d_risc, c.temp, t);
+      const cplx isc = displaced_closed_form(m.freq1, d_isc, c.temp, t);
+      worst = std::max(worst, std::abs(value(f, itau + nt, 0) - risc));
+      worst = std::max(worst, std::abs(value(f, itau + nt, 1) - isc));
+    }
+    EXPECT_LT(worst, 2e-8);
+  }
+}
+
+// A rotated molecule whose two Duschinsky blocks describe one geometry
+// (S2 = S1^T, d2 = -S1^T d1), with different frequencies in the two states.
+CouplingModel rotated_molecule() {
+  CouplingModel m = quask::testing::make_model(4, 450.0, 1650.0, 12.0, 0.35);
+  for (double& f : m.freq2) f *= 1.07;
+  return m;
+}
+
+TEST(Tripkern, OrthogonalRotationIsNormalisedSymmetricAndConventionFree) {
+  const CouplingModel m = rotated_molecule();
+  const int nt = 60;
+  std::vector<FtFile> files;
+  for (int ntype = 1; ntype <= 4; ++ntype) {
+    SCOPED_TRACE(ntype);
+    ScratchDir dir;
+    ASSERT_EQ(run_tripkern(dir, m,
+                           {"ntype = " + std::to_string(ntype), "temp = 300", "tmin = 0",
+                            "tmax = 1200", "dt = 20"}),
+              0);
+    files.push_back(read_ftfile(dir.file("isc.ft")));
+    const FtFile& f = files.back();
+    ASSERT_EQ(f.lines.size(), 2u * nt + 1);
+    // F(0) = Tr(rho) = 1 for both functions.
+    for (int pair = 0; pair < 2; ++pair) {
+      EXPECT_NEAR(value(f, nt, pair).real(), 1.0, 1e-8);
+      EXPECT_EQ(value(f, nt, pair).imag(), 0.0);
+    }
+    EXPECT_EQ(f.time[nt], 0.0);
+    // F(-t) is the complex conjugate of F(t).
+    for (int i = 1; i <= nt; ++i) {
+      EXPECT_EQ(f.time[nt - i], -f.time[nt + i]);
+      for (int pair = 0; pair < 2; ++pair) {
+        EXPECT_EQ(value(f, nt - i, pair), std::conj(value(f, nt + i, pair)));
+      }
+    }
+  }
+  // The four conventions describe the same geometry.
+  for (int ntype = 2; ntype <= 4; ++ntype) {
+    SCOPED_TRACE(ntype);
+    double worst = 0.0;
+    for (int row = 0; row <= 2 * nt; ++row) {
+      for (int pair = 0; pair < 2; ++pair) {
+        worst = std::max(worst, std::abs(value(files[ntype - 1], row, pair) -
+                                         value(files[0], row, pair)));
+      }
+    }
+    EXPECT_LT(worst, 1e-8);
+  }
+  // Reverse ISC and ISC are different functions of this molecule.
+  EXPECT_GT(std::abs(value(files[3], nt + 20, 0) - value(files[3], nt + 20, 1)), 1e-3);
+}
+
+TEST(Tripkern, FileLayoutsWithAndWithoutHerzbergTeller) {
+  const CouplingModel m = rotated_molecule();
+  const std::vector<std::string> grid = {"temp = 300", "tmin = 0", "tmax = 200", "dt = 20"};
+  ScratchDir fc;
+  ASSERT_EQ(run_tripkern(fc, m, grid), 0);
+  const FtFile f4 = read_ftfile(fc.file("isc.ft"));
+  EXPECT_EQ(f4.head1, "#F(t) file");
+  EXPECT_EQ(f4.head2,
+            "     #time(fs)          RISC_Re          RISC_Im           ISC_Re           ISC_Im");
+  ASSERT_EQ(f4.lines.size(), 21u);
+  for (const auto& l : f4.lines) EXPECT_EQ(l.size(), 86u);
+  EXPECT_EQ(f4.lines[10].substr(0, 14), "       0.00000");
+
+  // Herzberg-Teller: twelve values, the first four the Franck-Condon
+  // functions scaled by the squared transition dipole (mu0 = 4 here).
+  ScratchDir ht;
+  const double mu[3] = {0.0, 2.0, 0.0};
+  std::vector<std::array<double, 3>> dmu = {
+      {0.3, 0.1, 0.0}, {0.0, -0.2, 0.4}, {0.5, 0.0, 0.1}, {0.0, 0.25, -0.3}};
+  quask::testing::write_dipole_file(ht.file("dipole.dat"), mu, dmu);
+  std::vector<std::string> keys = grid;
+  keys.insert(keys.end(), {"herz = .true.", "ddplfile = dipole.dat"});
+  ASSERT_EQ(run_tripkern(ht, m, keys), 0);
+  const FtFile f12 = read_ftfile(ht.file("isc.ft"));
+  EXPECT_EQ(f12.head2.size(), 218u);
+  EXPECT_EQ(f12.head2.substr(82, 34), "     RISC_FCHT_Re     RISC_FCHT_Im");
+  ASSERT_EQ(f12.lines.size(), 21u);
+  for (std::size_t row = 0; row < f12.lines.size(); ++row) {
+    EXPECT_EQ(f12.lines[row].size(), 230u);
+    ASSERT_EQ(f12.values[row].size(), 12u);
+    for (int pair = 0; pair < 2; ++pair) {
+      const cplx expected = 4.0 * value(f4, static_cast<int>(row), pair);
+      EXPECT_NEAR(std::abs(value(f12, static_cast<int>(row), pair) - expected), 0.0, 1e-8);
+    }
+  }
+  EXPECT_NE(value(f12, 15, 2), cplx(0.0));
+  EXPECT_NE(value(f12, 15, 4), cplx(0.0));
+
+  // A grid of one point: the two header lines and the row of time 0.
+  ScratchDir one;
+  ASSERT_EQ(run_tripkern(one, m, {"tmin = 0", "tmax = 0", "dt = 20", "temp = 300"}), 0);
+  const FtFile f1 = read_ftfile(one.file("isc.ft"));
+  ASSERT_EQ(f1.lines.size(), 1u);
+  EXPECT_EQ(f1.time[0], 0.0);
+}
+
+TEST(Tripkern, BothPassesUseTheDipoleDerivativesAsRead) {
+  // With ntype 2 the reverse-ISC pass runs on (S1, d1) alone: a different
+  // second Duschinsky block changes the ISC function but must leave every
+  // reverse-ISC column alone, the Herzberg-Teller ones included (the
+  // derivatives are not turned by S2 for either pass).
+  CouplingModel a = rotated_molecule();
+  CouplingModel b = a;
+  b.s2 = quask::testing::rotation_matrix(4, -0.6);
+  const double mu[3] = {0.4, 1.0, -0.3};
+  const std::vector<std::array<double, 3>> dmu = {
+      {0.3, 0.1, 0.0}, {0.0, -0.2, 0.4}, {0.5, 0.0, 0.1}, {0.0, 0.25, -0.3}};
+  const std::vector<std::string> keys = {"ntype = 2", "herz = .true.", "ddplfile = dipole.dat",
+                                         "temp = 300", "tmin = 0", "tmax = 400", "dt = 20"};
+  ScratchDir da, db;
+  quask::testing::write_dipole_file(da.file("dipole.dat"), mu, dmu);
+  quask::testing::write_dipole_file(db.file("dipole.dat"), mu, dmu);
+  ASSERT_EQ(run_tripkern(da, a, keys), 0);
+  ASSERT_EQ(run_tripkern(db, b, keys), 0);
+  const FtFile fa = read_ftfile(da.file("isc.ft"));
+  const FtFile fb = read_ftfile(db.file("isc.ft"));
+  ASSERT_EQ(fa.lines.size(), fb.lines.size());
+  for (std::size_t row = 0; row < fa.lines.size(); ++row) {
+    for (int order = 0; order < 3; ++order) {
+      EXPECT_EQ(value(fa, static_cast<int>(row), 2 * order),
+                value(fb, static_cast<int>(row), 2 * order));
+    }
+  }
+  EXPECT_NE(value(fa, 25, 1), value(fb, 25, 1));
+}
+
+TEST(Tripkern, OneSidedFrequencyScaleExchangesTheSetsAlsoWithSamefreq) {
+  // Equal frequencies in the file; freqscale on state 1 only makes the
+  // sets differ, so the reverse-ISC pass must run on the exchanged sets
+  // whether or not samefreq is given.
+  CouplingModel m = quask::testing::make_model(3, 600.0, 1500.0, 10.0, 0.2);
+  const std::vector<std::string> keys = {"scalemode = 1", "freqscale = 0.9", "temp = 300",
+                                         "tmin = 0", "tmax = 600", "dt = 20"};
+  ScratchDir plain, same;
+  ASSERT_EQ(run_tripkern(plain, m, keys), 0);
+  std::vector<std::string> with_same = keys;
+  with_same.push_back("samefreq = .true.");
+  ASSERT_EQ(run_tripkern(same, m, with_same), 0);
+  EXPECT_EQ(quask::testing::read_text(plain.file("isc.ft")),
+            quask::testing::read_text(same.file("isc.ft")));
+  // Without the scale the reverse-ISC function changes: the exchange acts.
+  ScratchDir unscaled;
+  ASSERT_EQ(run_tripkern(unscaled, m, {"temp = 300", "tmin = 0", "tmax = 600", "dt = 20"}), 0);
+  EXPECT_NE(quask::testing::read_text(plain.file("isc.ft")),
+            quask::testing::read_text(unscaled.file("isc.ft")));
+}
+
+TEST(Tripkern, DebugAddsStampsAndTimingLinesToTheLog) {
+  const CouplingModel m = displaced_modes();
+  const std::vector<std::string> grid = {"temp = 300", "tmin = 0", "tmax = 100", "dt = 20"};
+  ScratchDir quiet, loud;
+  ASSERT_EQ(run_tripkern(quiet, m, grid), 0);
+  std::vector<std::string> keys = grid;
+  keys.push_back("debug = .true.");
+  ASSERT_EQ(run_tripkern(loud, m, keys), 0);
+  const std::string q = quask::testing::read_text(quiet.file("isc.log"));
+  const std::string l = quask::testing::read_text(loud.file("isc.log"));
+  EXPECT_NE(q.find("Unit conversion"), std::string::npos);
+  EXPECT_NE(q.find(" Calculate D1:"), std::string::npos);
+  EXPECT_EQ(q.find("Begin:"), std::string::npos);
+  EXPECT_EQ(q.find(" emi time: "), std::string::npos);
+  const auto begin = l.find("\nBegin:  ");
+  const auto emi = l.find(" emi time: ");
+  const auto abs = l.find(" abs time: ");
+  const auto end = l.find("\nEnd:    ");
+  ASSERT_NE(begin, std::string::npos);
+  ASSERT_NE(emi, std::string::npos);
+  ASSERT_NE(abs, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_LT(begin, emi);
+  EXPECT_LT(emi, abs);
+  EXPECT_LT(abs, end);
+  EXPECT_NE(l.find(" id:    0 emi time: "), std::string::npos);
+  EXPECT_NE(l.find(" Points :          6\n"), std::string::npos);
+}
+
+TEST(Tripkern, InputErrorsEndTheRunWithAMessageAndNoFile) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> keys;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"ntype outside 1..4", {"ntype = 5", "temp = 300"}, "ntype"},
+      {"ntype 0", {"ntype = 0", "temp = 300"}, "ntype"},
+      {"negative temperature", {"temp = -10"}, "temp"},
+      {"missing dipole file", {"temp = 300", "herz = .true.", "ddplfile = none.dat"}, "none.dat"},
+      {"F(t) file named like the coupling file", {"temp = 300", "ftfile = coupling.dat"},
+       "coupling"},
+  };
+  const CouplingModel m = displaced_modes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScratchDir dir;
+    std::vector<std::string> keys = c.keys;
+    keys.insert(keys.end(), {"tmin = 0", "tmax = 100", "dt = 20"});
+    std::string out;
+    EXPECT_NE(run_tripkern(dir, m, keys, &out), 0);
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_FALSE(std::ifstream(dir.file("isc.ft")).good());
+  }
+  // Without Duschinsky blocks ntype only selects the kernel's arrangement.
+  ScratchDir dir;
+  EXPECT_EQ(run_tripkern(dir, m, {"dushin = .false.", "ntype = 5", "temp = 300", "tmin = 0",
+                                  "tmax = 100", "dt = 20"}),
+            0);
+  // A coupling file that does not exist.
+  ScratchDir none;
+  quask::testing::write_text(none.file("control.inp"),
+                             isc_section({"dsfile = missing.dat", "ftfile = isc.ft",
+                                          "temp = 300", "tmax = 100", "dt = 20"}));
+  std::string out;
+  EXPECT_NE(run_in(none.path(), {QUASK_TRIPKERN_EXE, "control.inp"}, &out), 0);
+  EXPECT_NE(out.find("missing.dat"), std::string::npos) << out;
+  EXPECT_FALSE(std::ifstream(none.file("isc.ft")).good());
+}
+
+TEST(Tripkern, TripshapeReadsTheFileAndReportsTheRates) {
+  if (std::string(QUASK_TRIPSHAPE_EXE).empty()) GTEST_SKIP() << "tripshape is not built";
+  const CouplingModel m = rotated_molecule();
+  ScratchDir dir;
+  const std::vector<std::string> keys = {
+      "temp = 300",         "tmin = 0",         "tmax = 4000",    "dt = 10",
+      "ead = 3000 cm-1",    "hso = 10 cm-1",    "emax = 8000 cm-1", "de = 10 cm-1",
+      "fofile = rate.dat",  "isgauss = .true.", "fwhm = 200 cm-1",
+      "gfile = damping.dat"};
+  std::string out;
+  ASSERT_EQ(run_tripkern(dir, m, keys, &out), 0) << out;
+  ASSERT_EQ(run_in(dir.path(), {QUASK_TRIPSHAPE_EXE, "control.inp"}, &out), 0) << out;
+  const std::string log = quask::testing::read_text(dir.file("isc.log"));
+  const auto isc = log.find("#         Intersystem crossing Ead is");
+  const auto risc = log.find("# Reverse Intersystem crossing Ead is");
+  ASSERT_NE(isc, std::string::npos) << log;
+  ASSERT_NE(risc, std::string::npos);
+  // The ISC rate at the gap is a positive finite number of s-1.
+  const std::string line = log.substr(isc, log.find('\n', isc) - isc);
+  const auto at = line.find("rate is");
+  ASSERT_NE(at, std::string::npos);
+  const double rate = std::strtod(line.c_str() + at + 7, nullptr);
+  EXPECT_GT(rate, 0.0);
+  EXPECT_TRUE(std::isfinite(rate));
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include <fstream>
+
+#include "quask/errors.hpp"
+#include "quask/strings.hpp"
+#include "quask/tvcf/dushindata.hpp"
+#include "quask/tvcf/fft_transform.hpp"
+#include "quask/tvcf/inputfile.hpp"
+#include "quask/tvcf/optshape.hpp"
+#include "quask/tvcf/readdushin.hpp"
+#include "quask/tvcf/spectrum_ft.hpp"
+#include "quask/tvcf/spectrum_log.hpp"
+#include "quask/tvcf/spectrum_optical.hpp"
+#include "quask/tvcf/spectrum_settings.hpp"
+
+namespace quask::tvcf {
+
+int optshape(const std::vector<std::string>& args) {
+  const run_clock clock;
+  inputfile in;
+  init(in);
+  const std::string control = args.size() > 1 ? args[1] : std::string();
+
+  // Section, names checked before the log replaces anything, report on the log.
+  fortran::KeyTable table = spec_tvcf_keys(in);
+  read_spectrum_section(control, "&spec_tvcf", table, in, [&](file_roles& inputs, file_roles& outputs) {
+    inputs = {{"the control file", control}, {"dsfile", in.dsfile}, {"ftfile", in.ftfile}};
+    outputs = {{"logfile", in.logfile}, {"fofile", in.fofile}, {"fosfile", in.fosfile}};
+    const broaden_settings b = broaden_settings_of(in);
+    if (b.time_damping()) outputs.push_back({"gfile", in.gfile});
+    if (b.frequency_broadening()) outputs.push_back({"the kernel file", "broaden.dat"});
+  });
+  prepare_data(in);
+  const grid_settings gs = grid_settings_of(in);
+  const broaden_settings shape = broaden_settings_of(in);
+  check_grid_settings(gs);
+  check_broaden_settings(shape);
+
+  std::ofstream log(trim(in.logfile), std::ios::out | std::ios::app | std::ios::binary);
+  if (!log) throw Fatal(" Can not open the log file '" + trim(in.logfile) + "' !", 1, true);
+
+  dushindata model;
+  readdushinout(in, model, log);
+
+  const spectrum_grid grid = setup_grid(gs);
+  const int nw = grid.nw;
+  const int nh = in.nh;
+  optical_spectra sp(nw, nh);
+  grid_array fo_abs(nw), fo_emi(nw);
+  std::vector<double> broadening;
+
+  correlation_array ft_abs, ft_emi;
+  readft(in.herz, nh, in.ftfile, in.nt, in.dt, ft_abs, ft_emi, shape);
+
+  fftw_transform fft;
+  fft.fftw_allocate(grid.fftw_n, grid.fftw_delta);
+  const optical_settings os{in.ead, in.edma, in.edme, in.emax};
+  for (int j = 0; j <= nh; ++j) {
+    transform_column(fft, ft_abs, j, +1, fo_abs);
+    transform_column(fft, ft_emi, j, -1, fo_emi);
+    add_optical_order(sp, j, fo_abs, fo_emi, grid, os);
+  }
+  scale_to_window_peak(sp.krint_t, sp.krint_t, sp.krint_t, -nw, nw);
+
+  sp.overlap_integral *= grid.dw;
+  write_overlap_report(log, sp.overlap_integral);
+
+  const bool broaden = shape.frequency_broadening();
+  if (broaden) {
+    double broadconst = 0.0;
+    print_gauss(grid.km, broadening, grid.dw, nw, in.broadentype, broadconst, grid.fwhm_max, in.degauss, log,
+                "broaden.dat");
+  }
+  for (int j = 0; j <= nh; ++j) sp.rate[j] *= grid.dw;
+  write_rate_report(log, sp.rate, in.herz);
+
+  if (broaden) {
+    auto b = [&](grid_array& f) { get_broad(grid.km, broadening, nw, f, grid.dw, grid.iemin, grid.iemax); };
+    for (int j = 0; j <= nh; ++j) {
+      const auto k = static_cast<std::size_t>(j);
+      b(sp.a_abs[k]);
+      b(sp.kr[k]);
+      b(sp.a_abs_scale[k]);
+      b(sp.kr_scale[k]);
+      b(sp.krint[k]);
+    }
+    for (grid_array* f : {&sp.fw_abs, &sp.fw_emi, &sp.fw_overlap, &sp.a_abs_t, &sp.kr_t, &sp.krint_t}) b(*f);
+  }
+  // The scaled sums divide by the window peak without a test of the grid.
+  divide_by_window_peak(sp.a_abs_t, sp.a_abs_scale_t, grid.iemin, grid.iemax);
+  divide_by_window_peak(sp.kr_t, sp.kr_scale_t, grid.iemin, grid.iemax);
+  if (!in.herz) {
+    // Back to a window peak of 1 after the broadening.
+    scale_to_window_peak(sp.a_abs_scale[0], sp.a_abs[0], sp.a_abs_scale[0], grid.iemin, grid.iemax);
+    scale_to_window_peak(sp.kr_scale[0], sp.kr[0], sp.kr_scale[0], grid.iemin, grid.iemax);
+  }
+
+  spectrum_file_settings fs;
+  fs.fofile = in.fofile;
+  fs.fosfile = in.fosfile;
+  fs.herz = in.herz;
+  fs.spectra0 = in.spectra0;
+  fs.de00 = model.de00;
+  fs.ead = in.ead;
+  fs.emin = in.emin;
+  fs.emax = in.emax;
+  write_spectrum_files(sp, grid, fs);
+
+  fft.fftw_deallocate();
+  if (in.debug) write_end_block(log, clock);
+  log.close();
+  if (!log) throw Fatal(" Error writing the log file '" + trim(in.logfile) + "' !", 1, true);
+  return 0;
+}
+
+}  // namespace quask::tvcf
