@@ -548,4 +548,61 @@ TEST_F(Driver, ExampleInputsComeFromTheGeneratorAndSelectFiveSteps) {
             "tripshape.exe [quask.inp]\n");
 }
 
+// The example through the driver with the suite's own programs and the
+// MPICH launcher, on a shorter time grid so that it takes seconds.
+TEST_F(Driver, ExampleRunsWithTheRealProgramsUnderTheLauncher) {
+  std::map<std::string, std::string> real;
+  std::string list = QUASK_REAL_PROGRAMS;
+  for (std::size_t start = 0; start < list.size();) {
+    std::size_t end = list.find('|', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string item = list.substr(start, end - start);
+    const std::size_t eq = item.find('=');
+    if (eq != std::string::npos && fs::exists(item.substr(eq + 1))) {
+      real[item.substr(0, eq)] = item.substr(eq + 1);
+    }
+    start = end + 1;
+  }
+  const std::vector<std::string> needed = {"optkern-mpi.exe", "optshape.exe", "nradkern-mpi.exe",
+                                           "tripkern-mpi.exe", "tripshape.exe"};
+  for (const auto& n : needed) {
+    if (!real.count(n)) GTEST_SKIP() << n << " is not built";
+  }
+  if (!fs::exists("/usr/bin/mpirun")) GTEST_SKIP() << "no MPI launcher in /usr/bin";
+  for (const auto& [name, path] : real) {
+    fs::remove(root / "bin" / name);
+    fs::create_symlink(path, root / "bin" / name);
+  }
+
+  const fs::path example = QUASK_EXAMPLE_DIR;
+  for (const char* f : {"coupling.dat", "dipole.dat", "nacme.dat"}) {
+    fs::copy_file(example / f, work / f);
+  }
+  std::string inp = read_file(example / "quask.inp");
+  for (std::size_t at; (at = inp.find("tmax     = 1000.0 fs")) != std::string::npos;) {
+    inp.replace(at, 20, "tmax     = 100.0 fs");
+  }
+  for (std::size_t at; (at = inp.find("dt       = 0.5 fs")) != std::string::npos;) {
+    inp.replace(at, 17, "dt       = 1.0 fs");
+  }
+  write_file(work / "quask.inp", inp);
+
+  Result r = quask({"-input", "quask.inp", "-np", "2"}, {{"QUASK_MPI_ROOT", "/usr"}}, 300);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  for (const char* step : {"spec_ft", "spec_spec", "ic_ft", "isc_ft", "isc_spec"}) {
+    EXPECT_NE(r.out.find(std::string("  Normal terminated for ") + step + " calculation!"),
+              std::string::npos)
+        << step;
+  }
+  EXPECT_EQ(read_file(work / "spec.tvcf.ft.dat").substr(0, 10), "#F(t) file");
+  EXPECT_EQ(read_file(work / "isc.tvcf.ft.dat").substr(0, 10), "#F(t) file");
+  EXPECT_TRUE(fs::exists(work / "ic.tvcf.ft.dat"));
+  EXPECT_GT(fs::file_size(work / "spec.tvcf.spec.dat"), 0u);
+  EXPECT_GT(fs::file_size(work / "isc.tvcf.spec.dat"), 0u);
+  EXPECT_NE(read_file(work / "spec.tvcf.log").find("radiative rate (total): "),
+            std::string::npos);
+  EXPECT_NE(read_file(work / "isc.tvcf.log").find("Intersystem crossing Ead is"),
+            std::string::npos);
+}
+
 }  // namespace
