@@ -50,7 +50,7 @@ void read_tripkern_input(const std::string& control, inputfile& in, dushindata& 
   isc::readdushinout(in, r, log);
   if (in.herz) {
     getdpl(in, r);
-    //use_one_dipole_set(r);
+    use_one_dipole_set(r);
   }
 }
 
@@ -66,7 +66,7 @@ void use_one_dipole_set(dushindata& r) {
 inputfile pass_settings(const inputfile& in, const dushindata& r) {
   inputfile k = in;
   k.sd_type = in.ntype;
-  k.samefreq = in.samefreq;
+  k.samefreq = in.samefreq && r.omegag == r.omegae;
   return k;
 }
 
