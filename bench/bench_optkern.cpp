@@ -4,7 +4,8 @@
 //                                   with and without Herzberg-Teller terms,
 //                                   and the share of it inside BLAS/LAPACK
 //   bench_optkern --mpi [nt] [np..] wall time of optkern-mpi on a 100-mode
-//                                   model for each process count
+//                                   model for each process count, beside
+//                                   np independent runs of nt/np points
 #include <chrono>
 #include <complex>
 #include <cstdio>
@@ -122,6 +123,31 @@ void kernel_table(int points) {
   }
 }
 
+// Control file of a 100-mode run over nt points in the current folder.
+void write_run(const std::string& control, int nt) {
+  quask::testing::write_text(
+      control, quask::testing::spec_section(
+                   {"dsfile = model.dat", "ftfile = ft_" + control, "logfile = log_" + control,
+                    "temp = 300", "tmax = " + std::to_string(nt * 20.0), "dt = 20",
+                    "edma = 1.0", "edme = 1.0"}));
+}
+
+double wall_of(const std::vector<std::vector<std::string>>& jobs) {
+  const auto t0 = clock_type::now();
+  std::vector<std::thread> threads;
+  std::vector<int> status(jobs.size(), 0);
+  for (std::size_t k = 0; k < jobs.size(); ++k) {
+    threads.emplace_back([&, k] { status[k] = quask::run_process(jobs[k]); });
+  }
+  for (auto& t : threads) t.join();
+  for (int st : status)
+    if (st != 0) return -1.0;
+  return std::chrono::duration<double>(clock_type::now() - t0).count();
+}
+
+// Wall time of optkern-mpi on np processes, and for comparison the wall
+// time of np independent single-process runs of nt/np points each (what
+// the machine itself allows when np processes compute at once).
 void mpi_scaling(int nt, std::vector<int> counts) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("bench_optkern_" + std::to_string(getpid()));
@@ -129,27 +155,31 @@ void mpi_scaling(int nt, std::vector<int> counts) {
   fs::current_path(dir);
   auto model = quask::testing::make_model(100, 80.0, 3200.0, 6.0, 0.15);
   quask::testing::write_coupling_file("model.dat", model);
-  quask::testing::write_text(
-      "bench.inp", quask::testing::spec_section(
-                       {"dsfile = model.dat", "ftfile = ft.dat", "logfile = bench.log",
-                        "temp = 300", "tmax = " + std::to_string(nt * 20.0), "dt = 20",
-                        "edma = 1.0", "edme = 1.0"}));
+  write_run("bench.inp", nt);
   if (counts.empty()) counts = {1, 2, 4, static_cast<int>(std::thread::hardware_concurrency())};
-  double t1 = 0.0;
-  std::printf("optkern-mpi, 100 modes, nt = %d\n%6s %12s %12s\n", nt, "procs", "wall s",
-              "efficiency");
+  double t1 = 0.0, s1 = 0.0;
+  std::printf("optkern-mpi, 100 modes, nt = %d\n%6s %10s %11s %16s %11s\n", nt, "procs",
+              "wall s", "efficiency", "independent s", "machine");
   for (int np : counts) {
-    std::vector<std::string> argv = {QUASK_MPIEXEC, "-np", std::to_string(np),
-                                     QUASK_OPTKERN_MPI_EXE, "bench.inp"};
-    const auto t0 = clock_type::now();
-    const int status = quask::run_process(argv);
-    const double wall = std::chrono::duration<double>(clock_type::now() - t0).count();
-    if (status != 0) {
-      std::printf("%6d failed with status %d\n", np, status);
+    const double wall = wall_of({{QUASK_MPIEXEC, "-np", std::to_string(np), QUASK_OPTKERN_MPI_EXE,
+                                  "bench.inp"}});
+    std::vector<std::vector<std::string>> serial;
+    for (int k = 0; k < np; ++k) {
+      const std::string control = "part" + std::to_string(k) + ".inp";
+      write_run(control, (nt + 1) / np - 1);
+      serial.push_back({QUASK_OPTKERN_MPI_EXE, control});
+    }
+    const double indep = wall_of(serial);
+    if (wall < 0 || indep < 0) {
+      std::printf("%6d failed\n", np);
       continue;
     }
-    if (np == counts.front()) t1 = wall * np;
-    std::printf("%6d %12.2f %11.1f%%\n", np, wall, 100.0 * t1 / (wall * np));
+    if (np == counts.front()) {
+      t1 = wall * np;
+      s1 = indep * np;
+    }
+    std::printf("%6d %10.2f %10.1f%% %16.2f %10.1f%%\n", np, wall, 100.0 * t1 / (wall * np), indep,
+                100.0 * s1 / (indep * np));
   }
   fs::current_path(fs::temp_directory_path());
   fs::remove_all(dir);

@@ -221,8 +221,8 @@ void check_correlation_settings(const inputfile& in, const std::string& control)
   if (same_file(ftfile, logfile)) {
     throw Fatal(" The F(t) file and the log file have the same name " + ftfile + ", stop!");
   }
-  if (!(in.temp >= 0.0)) {
-    throw Fatal(" The temperature temp must not be negative, stop!");
+  if (!(in.temp >= 0.0) || !std::isfinite(in.temp)) {
+    throw Fatal(" The temperature temp must be a finite value not below 0, stop!");
   }
 }
 

@@ -147,6 +147,7 @@ TEST(Settings, CorrelationRunChecks) {
   };
   const Case cases[] = {
       {"negative temperature", [](qt::inputfile& in) { in.temp = -1.0; }},
+      {"infinite temperature", [](qt::inputfile& in) { in.temp = INFINITY; }},
       {"no coupling file", [](qt::inputfile& in) { in.dsfile = ""; }},
       {"no F(t) file", [](qt::inputfile& in) { in.ftfile = "  "; }},
       {"F(t) file is the coupling file", [](qt::inputfile& in) { in.ftfile = "model.dat"; }},
