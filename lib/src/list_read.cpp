@@ -28,7 +28,9 @@ bool iequal(std::string_view a, std::string_view b) {
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool ends_word(char c) { return is_blank(c) || c == ',' || c == '/'; }
+// gfortran takes a semicolon for a comma, also with decimal points.
+bool is_comma(char c) { return c == ',' || c == ';'; }
+bool ends_word(char c) { return is_blank(c) || is_comma(c) || c == '/'; }
 
 // Records of a read: from a stream or from one text.
 class RecordSource {
@@ -126,12 +128,13 @@ class Reading {
   bool at_end() const { return pos_ >= line_.size(); }
   char cur() const { return line_[pos_]; }
 
-  // After a value: blanks, then one comma or slash of the same record.
+  // After a value: blanks, then one comma of the same record. When the
+  // record ends first, a comma leading the next value's record still
+  // belongs to this separator.
   void eat_separator() {
     while (!at_end() && is_blank(cur())) ++pos_;
-    if (!at_end() && cur() == ',') {
-      ++pos_;
-    }
+    comma_due_ = at_end();
+    if (!at_end() && is_comma(cur())) ++pos_;
   }
 
   Scan scan_value(Target::Kind kind) {
@@ -140,12 +143,21 @@ class Reading {
     // Blanks and record ends before the value.
     for (;;) {
       while (!at_end() && is_blank(cur())) ++pos_;
-      if (!at_end()) break;
-      if (!src_.next(line_)) return Scan::End;
-      pos_ = 0;
+      if (at_end()) {
+        if (!src_.next(line_)) return Scan::End;
+        pos_ = 0;
+        continue;
+      }
+      if (comma_due_ && is_comma(cur())) {
+        ++pos_;  // the separator begun by the end of an earlier record
+        comma_due_ = false;
+        continue;
+      }
+      break;
     }
+    comma_due_ = false;
     if (cur() == '/') return Scan::Slash;
-    if (cur() == ',') {
+    if (is_comma(cur())) {
       ++pos_;
       null_ = true;
       repeat_ = 1;
@@ -298,6 +310,7 @@ class Reading {
   std::string value_;
   long repeat_ = 0;
   bool null_ = false;
+  bool comma_due_ = false;
 };
 
 }  // namespace
