@@ -280,10 +280,9 @@ TEST(ListReadOracle, ValuesAndRecordsAsGfortranReadsThem) {
                "words\r\n"
                "   \t \n"
                "3.0\n");
-  const char* commands[] = {"R 3", "R 2",  "R 3",    "I 2",  "I 3", "I 3", "I 3",
-                            "I 2", "I 2",  "I 2",    "I 2",  "I 5", "A 2", "A 3",
-                            "L 3", "C 2",  "C 1",    "IRA",  "LINE", "SKIP 1", "LINE",
-                            "R 2", "A 1",  "R 2"};
+  const char* commands[] = {"R 3", "R 2", "R 3", "I 2", "I 3", "I 3",    "I 3",  "I 2",
+                            "I 2", "I 2", "I 5", "A 2", "A 3", "L 3",    "C 2",  "C 1",
+                            "IRA", "LINE", "SKIP 1", "LINE", "R 2", "A 1", "R 2"};
   script += "FILE " + std::to_string(std::size(commands)) + "\n" + data + "\n";
   std::ifstream in(data, std::ios::binary);
   ListReader rd(in);
