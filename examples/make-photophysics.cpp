@@ -169,9 +169,14 @@ void write_coupling(const std::string& path, const std::vector<Mode>& m, const M
 void write_dipole(const std::string& path) {
   FILE* f = open_out(path);
   std::fprintf(f, "mu %14.8f %14.8f %14.8f\n", 1.2500, 0.3100, 0.0000);
+  // Derivatives grow with the square root of the frequency, so that every
+  // mode adds a comparable small Herzberg-Teller share; they point mostly
+  // out of the plane of the transition dipole (intensity borrowed from
+  // another state), which keeps the cross term small.
   for (int k = 1; k <= nvib; ++k) {
-    std::fprintf(f, "dmu%-3d %14.8f %14.8f %14.8f\n", k, 0.004 * std::sin(1.3 * k),
-                 0.003 * std::cos(0.7 * k), 0.001 * std::sin(2.1 * k));
+    const double a = 0.05 * std::sqrt(as_au(freq1[k - 1]));
+    std::fprintf(f, "dmu%-3d %14.8f %14.8f %14.8f\n", k, 0.15 * a * std::sin(1.3 * k),
+                 0.4 * a * std::cos(0.7 * k), a * std::sin(2.1 * k + 0.5));
   }
   close_out(f, path);
 }
