@@ -100,7 +100,7 @@ int str_replace(std::string_view pattern, std::string_view replacement, std::str
     const std::size_t p = output.find(pattern, from);
     if (p == std::string::npos) return 0;
     const int info = static_cast<int>(p + 1);
-    if (p + pattern.size() <= length) {
+    if (p + 1 + pattern.size() <= length) {
       output = output.substr(0, p) + std::string(replacement) +
                output.substr(p + pattern.size(), length - p - pattern.size());
       from = restart ? 0 : p + replacement.size();

@@ -30,7 +30,8 @@ class FileUnit {
 };
 
 // Exact byte copy of fname1 onto fname2 (created or replaced); a missing
-// source leaves an empty target; nothing is reported.
+// source leaves an empty target; nothing is reported. A copy of a file onto
+// itself leaves it unchanged.
 void file_copy(const std::string& fname1, const std::string& fname2);
 // Removes fname when it exists; otherwise does nothing.
 void file_delete(const std::string& fname);
@@ -64,7 +65,9 @@ void mkdir(const std::string& dir);
 // parsing of the names); waits; returns the exit status (128+signal when
 // killed; 127 when it cannot be started).
 int sh(const std::string& script, const std::vector<std::string>& args = {});
-// Regular files of the working directory whose names begin with prefix.
+// Regular files of the working directory whose names begin with prefix
+// (links, folders and hidden files are not counted). A pattern ending in
+// ".*", such as "running.*", stands for its prefix "running.".
 int nfile_dir(std::string_view prefix);
 
 // Requires the file; a missing file throws Fatal.

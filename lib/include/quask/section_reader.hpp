@@ -40,7 +40,9 @@ using ReadInput = std::function<void(const std::string& fnew, const std::string&
 
 // The whole chain: checks the control file (blank name, missing or
 // unreadable file: Fatal), extracts the section, calls read_input, removes
-// the hidden copy.
+// the hidden copy. A hidden copy, key work file or report that would be the
+// control file (or one another) is refused; a section without key lines
+// throws " Error: no key found in section <bc> of <finp>".
 void readinput(const std::string& finp, const std::string& fconvert, std::string_view bc,
                std::string_view ec, const ReadInput& read_input);
 
@@ -51,14 +53,18 @@ struct KeyReaderOptions {
 
 // The table-driven read_input: every family's reader is this with its own
 // key table. Writes the report, the key work file per key line, assigns
-// each key; errors throw Fatal (the report so far stays in fconvert).
+// each key; errors throw Fatal (the report so far stays in fconvert). A
+// bare value of a text key is taken as text whatever its first character;
+// a second word after the value of an integer, logical or text key is
+// refused.
 void read_input_table(const std::string& fnew, const std::string& fconvert,
                       const fortran::KeyTable& table, const KeyReaderOptions& options = {});
 
 // The usual start of a program: readinput(finp, ".input.convert", bc, "/")
 // with the table, then the report copied onto logfile (replacing it) and
 // ".input.convert" removed. logfile is read after the keys are assigned,
-// so pass a reference to the settings field.
+// so pass a reference to the settings field. A log file that is the control
+// file is refused.
 void read_section_to_log(const std::string& finp, std::string_view bc,
                          const fortran::KeyTable& table, const std::string& logfile);
 

@@ -1,0 +1,403 @@
+#include "quask/section_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "quask/errors.hpp"
+#include "quask/units.hpp"
+#include "scratch_dir.hpp"
+
+namespace fs = std::filesystem;
+
+namespace quask {
+namespace {
+
+// A small settings record with a key of every kind.
+struct Settings {
+  double temp = 0.0;
+  double emax = 0.0;
+  double dt = 0.0;
+  double long_key = 0.0;
+  int nscale = 1;
+  bool herz = false;
+  std::string dsfile;
+  std::string ddplfile;
+  std::string logfile = "spec.log";
+  double dmin[2] = {-1.0, -1.0};
+  fortran::KeyTable table;
+
+  Settings() {
+    table.add("temp", temp)
+        .add("emax", emax)
+        .add("dt", dt)
+        .add("thermal_broadening_cutoff_scale", long_key)  // 31 characters
+        .add("nscale", nscale)
+        .add("herz", herz)
+        .add("dsfile", dsfile)
+        .add("ddplfile", ddplfile)
+        .add("logfile", logfile)
+        .add_array("dmin", dmin, 2);
+  }
+};
+
+const std::string kRule = std::string(100, '-') + "\n";
+const std::string kHead = kRule +
+                          "  Unit conversion\n"
+                          "\n"
+                          "  au2fs   = 0.024188843265\n"
+                          "  au2ps   = 0.024188843265 x 10^(-3)\n"
+                          "  au2eV   = 27.21139617\n"
+                          "  au2cm   = 219474.6307\n"
+                          "  au2db   = 2.541580252938\n" +
+                          kRule;
+
+std::string section(const std::string& body) {
+  return "do_spec_tvcf_ft = .true.\n&other\n temp = 1\n/\n&spec_tvcf\n" + body + "/\n";
+}
+
+// The value a key receives from a converted number: 15 significant digits.
+double fifteen_digits(double x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.14e", x);
+  return std::strtod(text, nullptr);
+}
+
+class SectionReader : public testing_support::ScratchDir {
+ protected:
+  void read(const std::string& body) {
+    write_file("quask.inp", section(body));
+    read_section_to_log("quask.inp", "&spec_tvcf", s.table, s.logfile);
+  }
+  // The error text of a failing read.
+  std::string failure(const std::string& text) {
+    write_file("quask.inp", text);
+    try {
+      read_section_to_log("quask.inp", "&spec_tvcf", s.table, s.logfile);
+    } catch (const Fatal& e) {
+      EXPECT_NE(e.status, 0);
+      return e.what();
+    }
+    ADD_FAILURE() << "no error for:\n" << text;
+    return {};
+  }
+  Settings s;
+};
+
+TEST_F(SectionReader, ReportOfTheThreeKeyExample) {
+  const std::string body = "  temp = 300 K\n  dsfile = vibcouple.cart.dat\n  herz = .false.\n";
+  read(body);
+  const std::string temp_line = "  temp" + std::string(26, ' ') + " = " + "    0.300000000000000E+03" +
+                                " au =" + "     300.00000000" + " K\n";
+  EXPECT_EQ(temp_line.size(), 85u);  // 84 characters and the newline
+  const std::string expected = " temp = 300 K\n dsfile = vibcouple.cart.dat\n herz = .false.\n" +
+                               kHead + temp_line + "  dsfile" + std::string(24, ' ') +
+                               " = vibcouple.cart.dat\n" + "  herz" + std::string(26, ' ') +
+                               " = .false.\n" + kRule;
+  EXPECT_EQ(read_file("spec.log"), expected);
+  EXPECT_EQ(s.temp, 300.0);
+  EXPECT_EQ(s.dsfile, "vibcouple.cart.dat");
+  EXPECT_FALSE(s.herz);
+  // no work file is left and the control file is untouched
+  for (const char* work : {".input.convert", ".quask.inp", ".quask.inp_tmp"}) {
+    EXPECT_FALSE(exists(work)) << work;
+  }
+  EXPECT_EQ(read_file("quask.inp"), section(body));
+}
+
+TEST_F(SectionReader, UnitConversion) {
+  read("emax = 40000 cm-1\ndt = 0.1 FS\ntemp = 300 K extra\n");
+  EXPECT_EQ(s.emax, std::strtod("0.182253410667204", nullptr));
+  EXPECT_EQ(s.dt, fifteen_digits(0.1 / units::au2fs));
+  EXPECT_EQ(s.temp, 300.0);
+  const std::string log = read_file("spec.log");
+  EXPECT_NE(log.find("  emax" + std::string(26, ' ') +
+                     " =     0.182253410667204E+00 au =   40000.00000000 cm-1\n"),
+            std::string::npos);
+  EXPECT_NE(log.find(" au =       0.10000000 FS\n"), std::string::npos);
+  EXPECT_NE(log.find(" au =     300.00000000 K extra\n"), std::string::npos);
+}
+
+TEST_F(SectionReader, KeyValuesByType) {
+  read("TEMP = 300\n"                        // key names ignore case
+       "temp = 310 # a comment\n"            // the later line wins
+       "herz = .true.\n"
+       "ddplfile = 'dip.dat'\n"
+       "dsfile = ../data/x.dat\n"            // a bare path is taken as text
+       "logfile = \"run.log\"\n"
+       "nscale = 4\n"
+       "dmin = 0.1,0.2\n"
+       "dmin(2) = 0.5\n"
+       "thermal_broadening_cutoff_scale = 2.5\n");
+  EXPECT_EQ(s.temp, 310.0);
+  EXPECT_TRUE(s.herz);
+  EXPECT_EQ(s.ddplfile, "dip.dat");
+  EXPECT_EQ(s.dsfile, "../data/x.dat");
+  EXPECT_EQ(s.nscale, 4);
+  EXPECT_EQ(s.dmin[0], 0.1);
+  EXPECT_EQ(s.dmin[1], 0.5);
+  EXPECT_EQ(s.long_key, 2.5);
+  // the report goes to the log file named in the section
+  const std::string log = read_file("run.log");
+  EXPECT_FALSE(exists("spec.log"));
+  EXPECT_NE(log.find("  temp" + std::string(26, ' ') + " = 310\n"), std::string::npos);
+  EXPECT_NE(log.find("  ddplfile" + std::string(22, ' ') + " = 'dip.dat'\n"), std::string::npos);
+  // a name longer than 30 characters is cut in the report only
+  EXPECT_NE(log.find("  thermal_broadening_cutoff_scal = 2.5\n"), std::string::npos);
+}
+
+TEST_F(SectionReader, SecondWordOnArrayKeyIsAUnitWord) {
+  read("dmin = 0.1 0.2\n");
+  EXPECT_EQ(s.dmin[0], 0.1);
+  EXPECT_EQ(s.dmin[1], -1.0);
+  EXPECT_NE(read_file("spec.log").find(" au =       0.10000000 0.2\n"), std::string::npos);
+}
+
+TEST_F(SectionReader, MarkersAndComments) {
+  struct Case {
+    const char* text;
+    double temp;  // 0: no section found
+  };
+  const Case cases[] = {
+      {"  &spec_tvcf   ! opens\ntemp = 2\n/\n", 2.0},
+      {"&SPEC_TVCF\ntemp = 2\n/\n", 0.0},
+      {"&spec_tvcf extra\ntemp = 2\n/\n", 0.0},
+      {"# &spec_tvcf\ntemp = 2\n/\n", 0.0},
+      {"&spec_tvcf\ntemp = 3\n\n/ ! closes\ntemp = 4\n", 3.0},
+      {"&spec_tvcf\n  temp = 5   # no unit word\n", 5.0},  // no "/": runs to the end
+      {"&spec_tvcf\r\ntemp = 6\r\n/\r\n", 6.0},
+      {"&spec_tvcf\ntemp = 7\n/\n&spec_tvcf\ntemp = 8\n/\n", 7.0},  // first section only
+  };
+  for (const auto& c : cases) {
+    s.temp = 0.0;
+    write_file("quask.inp", c.text);
+    if (c.temp == 0.0) {
+      EXPECT_THROW(read_section_to_log("quask.inp", "&spec_tvcf", s.table, s.logfile), Fatal)
+          << c.text;
+    } else {
+      read_section_to_log("quask.inp", "&spec_tvcf", s.table, s.logfile);
+      EXPECT_EQ(s.temp, c.temp) << c.text;
+    }
+  }
+  write_file("quask.inp", "&spec_tvcf\n  temp = 5   # no unit word\n/\n");
+  read_section_to_log("quask.inp", "&spec_tvcf", s.table, s.logfile);
+  EXPECT_EQ(read_file("spec.log"), " temp = 5\n" + kHead + "  temp" + std::string(26, ' ') +
+                                       " = 5\n" + kRule);
+}
+
+TEST_F(SectionReader, EmptySectionIsAnError) {
+  for (const char* text : {"&spec_tvcf\n/\n", "&spec_tvcf\n\n  ! only a comment\n/\n",
+                           "no marker here\n/\n", ""}) {
+    EXPECT_EQ(failure(text), " Error: no key found in section &spec_tvcf of quask.inp") << text;
+    EXPECT_EQ(read_file(".input.convert"), kHead + kRule);
+    EXPECT_FALSE(exists("spec.log"));
+  }
+}
+
+TEST_F(SectionReader, BadKeyLines) {
+  struct Case {
+    const char* body;
+    const char* message_part;  // the error names the cause
+    const char* report_part;   // the report so far stays; "" when no line for the key
+  };
+  const Case cases[] = {
+      {"nscale = 2 au\n", "nscale", "  nscale                         =     0.200000000000000E+01 au"},
+      {"nscale = 2.0\n", "nscale", "  nscale                         = 2.0"},
+      {"herz = T\n", "herz", "  herz                           = T"},
+      {"herz = 1 au\n", "herz", "  herz "},
+      {"unknown_key = 1\n", "unknown_key", "  unknown_key                    = 1"},
+      {"temp = abc K\n", "abc", ""},
+      {"temp = abc\n", "temp", "  temp                           = abc"},
+      {"dsfile = my file.dat\n", "dsfile", ""},
+      {"temp =\n", "temp", ""},
+      {"= 3\n", "= 3", ""},
+      {"temp 300\n", "temp 300", ""},
+  };
+  for (const auto& c : cases) {
+    s.temp = 0.0;
+    const std::string message = failure(section("temp = 10\n" + std::string(c.body)));
+    EXPECT_NE(message.find(c.message_part), std::string::npos) << c.body << message;
+    EXPECT_EQ(message.rfind(" Error", 0), 0u) << message;
+    // keys before the failing line hold their new values
+    EXPECT_EQ(s.temp, 10.0) << c.body;
+    const std::string report = read_file(".input.convert");
+    EXPECT_EQ(report.rfind(" temp = 10\n", 0), 0u) << c.body;
+    EXPECT_NE(report.find(c.report_part), std::string::npos) << c.body << report;
+    EXPECT_EQ(report.find(kRule, report.find(kHead) + kHead.size()), std::string::npos)
+        << "closing rule written after an error: " << c.body;
+    EXPECT_FALSE(exists("spec.log"));
+    std::remove(".input.convert");
+  }
+  // the key work file of the failing key stays
+  failure(section("nscale = 2 au\n"));
+  EXPECT_EQ(read_file(".quask.inp_tmp"), " &input\n  nscale =     0.200000000000000E+01\n /\n");
+}
+
+TEST_F(SectionReader, HiddenCopyInWorkingDirectory) {
+  EXPECT_EQ(hidden_copy_name("./quask.inp"), ".quask.inp");
+  EXPECT_EQ(hidden_copy_name("/a/b/c.inp"), ".c.inp");
+  EXPECT_EQ(hidden_copy_name("x"), ".x");
+
+  fs::create_directory("sub");
+  const std::string control = "&spec_tvcf\n temp = 300 K   ! room\n/\n";
+  write_file("quask.inp", control);
+  write_file("sub/run.inp", control);
+  for (const auto& [finp, hidden] : {std::pair{"./quask.inp", ".quask.inp"},
+                                     std::pair{"sub/run.inp", ".run.inp"}}) {
+    std::string seen;
+    readinput(finp, ".input.convert", "&spec_tvcf", "/",
+              [&](const std::string& fnew, const std::string& fconvert) {
+                seen = fnew;
+                EXPECT_EQ(fconvert, ".input.convert");
+                EXPECT_EQ(read_file(fnew), " temp = 300 K\n");
+              });
+    EXPECT_EQ(seen, hidden);
+    EXPECT_FALSE(exists(hidden));
+  }
+  EXPECT_FALSE(exists("sub/.run.inp"));
+  EXPECT_EQ(read_file("quask.inp"), control);
+  EXPECT_EQ(read_file("sub/run.inp"), control);
+}
+
+TEST_F(SectionReader, ControlFileMustExist) {
+  const auto noop = [](const std::string&, const std::string&) {};
+  const std::pair<std::string, std::string> cases[] = {
+      {"absent.inp", " Error: control file absent.inp does not exist"},
+      {"   ", " Error: no control file given"},
+      {"folder", " Error: control file folder cannot be opened"},
+  };
+  fs::create_directory("folder");
+  for (const auto& [name, message] : cases) {
+    try {
+      readinput(name, ".input.convert", "&spec_tvcf", "/", noop);
+      ADD_FAILURE() << name;
+    } catch (const Fatal& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+  }
+  EXPECT_FALSE(exists("absent.inp"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(SectionReader, WorkFilesNeverReplaceTheControlFile) {
+  const std::string control = "&spec_tvcf\ntemp = 1\n/\n";
+  // a control file reached through a link named as its hidden copy
+  write_file(".quask.inp", control);
+  fs::create_symlink(".quask.inp", "quask.inp");
+  EXPECT_THROW(read_section_to_log("quask.inp", "&spec_tvcf", s.table, s.logfile), Fatal);
+  EXPECT_EQ(read_file(".quask.inp"), control);
+  // the report file itself as control file, or as the hidden copy
+  for (const char* name : {".input.convert", "input.convert"}) {
+    write_file(name, control);
+    EXPECT_THROW(read_section_to_log(name, "&spec_tvcf", s.table, s.logfile), Fatal) << name;
+    EXPECT_EQ(read_file(name), control);
+  }
+  // a log file named as the control file
+  write_file("run.inp", "&spec_tvcf\nlogfile = run.inp\n/\n");
+  EXPECT_THROW(read_section_to_log("run.inp", "&spec_tvcf", s.table, s.logfile), Fatal);
+  EXPECT_EQ(read_file("run.inp"), "&spec_tvcf\nlogfile = run.inp\n/\n");
+}
+
+TEST(KeyLine, DelComment1) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"  temp = 300 # c", "temp = 300 "},
+      {"  &spec_tvcf   ! x", "&spec_tvcf   "},
+      {"# all comment", ""},
+      {"a!b#c", "a"},
+      {"   ", ""},
+  };
+  for (const auto& [in, out] : cases) {
+    std::string line = in;
+    del_comment1(line);
+    EXPECT_EQ(line, out) << in;
+  }
+}
+
+TEST(KeyLine, GetVars) {
+  struct Case {
+    const char* line;
+    const char* name;
+    const char* value;
+    const char* unit;
+  };
+  const Case cases[] = {
+      {" temp = 300 K", "temp", "300", "K"},
+      {" temp=300", "temp", "300", ""},
+      {" dmin = 0.1 0.2", "dmin", "0.1", "0.2"},
+      {" temp = 300 K extra ", "temp", "300", "K extra"},
+      {" a = b = c", "a", "b", "= c"},
+      {" dsfile = 'a b'", "dsfile", "'a", "b'"},
+      {" temp =   ", "temp", "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string line = c.line;
+    std::string name = "x", value = "x", unit = "x";
+    get_vars(line, name, value, unit);
+    EXPECT_EQ(name, c.name) << c.line;
+    EXPECT_EQ(value, c.value) << c.line;
+    EXPECT_EQ(unit, c.unit) << c.line;
+  }
+  std::string line = " no equals sign";
+  std::string name, value, unit;
+  EXPECT_THROW(get_vars(line, name, value, unit), Fatal);
+}
+
+TEST(KeyLine, IsLetter) {
+  const std::pair<const char*, bool> cases[] = {
+      {"  abc", true}, {"NaN  ", true}, {"ab1", false}, {"a b", false},
+      {"", false},     {"   ", false},  {"'", false},   {".", false}};
+  for (const auto& [text, letters] : cases) {
+    std::string a = text;
+    EXPECT_EQ(is_letter(a), letters) << text;
+    EXPECT_TRUE(a.empty() || a[0] != ' ') << text;
+  }
+}
+
+TEST(KeyLine, CharToReal) {
+  const std::pair<const char*, double> good[] = {
+      {"1.5", 1.5}, {" -2e3", -2000.0}, {"1.5d0", 1.5}, {"+.5E-1", 0.05},
+      {"1.5,2", 1.5}, {"300 K", 300.0}, {"7", 7.0}};
+  for (const auto& [text, x] : good) EXPECT_EQ(char_to_real(text), x) << text;
+  for (const char* bad : {"abc", "", "  ", "'1'", ",1", "1.5x"}) {
+    EXPECT_THROW(char_to_real(bad), Fatal) << bad;
+  }
+}
+
+TEST(KeyLine, UnitWords) {
+  const std::pair<const char*, double> cases[] = {
+      {"a.u.", 1.0},          {"AU", 1.0},           {"k", 1.0},
+      {"cm-1", units::au2cm}, {"CM-1  ", units::au2cm}, {"eV", units::au2ev},
+      {"fs", units::au2fs},   {"PS", units::au2ps},  {"db", units::au2db},
+      {"Debye", units::au2db}, {"nm", 1.0},          {"", 1.0}};
+  for (const auto& [unit, factor] : cases) {
+    double x = 3.0;
+    get_au(x, unit);
+    EXPECT_EQ(x, 3.0 / factor) << unit;
+    get_au_inverse(x, unit);
+    EXPECT_DOUBLE_EQ(x, 3.0) << unit;
+  }
+}
+
+TEST(RunProgram, MessagesAndStatuses) {
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(run_program([] () -> int { throw Fatal(" Error: bad input", 3); }), 3);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), " Error: bad input\n");
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(run_program([] () -> int { throw Fatal(" run-time error", 0, true); }), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), " run-time error\n");
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_NE(run_program([] () -> int { throw std::runtime_error("broken"); }), 0);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("broken"), std::string::npos);
+
+  EXPECT_EQ(run_program([] { return 0; }), 0);
+  EXPECT_EQ(run_program([] { return 5; }), 5);
+}
+
+}  // namespace
+}  // namespace quask
