@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
   gs.nt = nt;
   gs.dt = dt;
   gs.ead = 0.1;
-  gs.emin = 0.0;
-  gs.emax = 0.2;
+  gs.emin = -10.0;  // every grid point is a row of the spectrum files
+  gs.emax = 10.0;
   gs.fwhm = 0.002;
   check_grid_settings(gs);
   const spectrum_grid grid = setup_grid(gs);
@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
   fs.fofile = (dir / "fo.dat").string();
   fs.fosfile = (dir / "fos.dat").string();
   fs.ead = 0.1;
-  fs.emin = 0.0;
-  fs.emax = 0.2;
+  fs.emin = -10.0;
+  fs.emax = 10.0;
   write_spectrum_files(sp, grid, fs);
   const double t_write = since(t2);
 

@@ -39,4 +39,7 @@ if(TARGET quask_coupling_fixture)
     QUASK_OPTSHAPE_EXE="$<TARGET_FILE:optshape>"
     $<$<TARGET_EXISTS:optkern>:QUASK_OPTKERN_EXE="$<TARGET_FILE:optkern>">)
   add_dependencies(optshape_tests optshape)
+  if(TARGET optkern)
+    add_dependencies(optshape_tests optkern)
+  endif()
 endif()
