@@ -93,7 +93,7 @@ void extract_input(const std::string& finp, const std::string& fout, std::string
   std::ofstream out(trim(fout), std::ios::binary | std::ios::trunc);
   if (!out) throw Fatal(" Error: cannot write the section copy " + trim(fout));
 
-  const std::string open_marker = trim(bc);
+  const std::string open_marker = trim_both(bc);
   const std::string close_marker = trim_both(ec);
   std::string line;
   auto next_clean_line = [&]() {
