@@ -17,7 +17,6 @@ void getintegratedata(const inputfile& in, const dushindata& r, int n_tau, int s
   if (n_tau <= 0 || end_tau < start_tau) return;
   const int n = r.nmode;
   const bool herz = in.herz;
-  const std::size_t nn = static_cast<std::size_t>(n) * n;
 
   CoreModel model;
   model.n = n;
@@ -101,7 +100,6 @@ void getintegratedata(const inputfile& in, const dushindata& r, int n_tau, int s
       f2[ift].imag(0.0);
     }
   }
-  (void)nn;
 }
 
 }  // namespace quask::tvcf
