@@ -343,6 +343,7 @@ struct Format::Impl {
   std::string text;  // literal texts
   int reversion = 0;
   bool has_data = false;
+  bool reversion_has_data = false;  // a data descriptor from the reversion point on
 
   void run(std::string& out, const std::vector<Item>& items) const;
   [[noreturn]] void mismatch(const Item& item, std::size_t index, const char* wanted) const {
@@ -370,6 +371,10 @@ void Format::Impl::run(std::string& out, const std::vector<Item>& items) const {
   for (;;) {
     if (pc == size) {
       if (next == items.size()) break;
+      if (!reversion_has_data) {
+        throw std::invalid_argument("format \"" + spec +
+                                    "\" repeats without an edit descriptor for its items");
+      }
       rec.new_record();
       pc = reversion;
       continue;
@@ -487,7 +492,13 @@ Format::Format(std::string_view spec) : impl_(std::make_unique<Impl>()) {
   Parser p(spec, impl_->nodes, impl_->text);
   p.parse();
   impl_->reversion = p.reversion_candidate;
-  for (const Node& n : impl_->nodes) impl_->has_data = impl_->has_data || is_data(n.op);
+  for (std::size_t k = 0; k < impl_->nodes.size(); ++k) {
+    const bool data = is_data(impl_->nodes[k].op);
+    impl_->has_data = impl_->has_data || data;
+    if (static_cast<int>(k) >= impl_->reversion) {
+      impl_->reversion_has_data = impl_->reversion_has_data || data;
+    }
+  }
 }
 
 Format::~Format() = default;
@@ -511,7 +522,8 @@ void Format::write(std::string& out, const std::vector<Item>& items) const {
 }
 
 void Format::write(std::ostream& os, const std::vector<Item>& items) const {
-  std::string out;
+  thread_local std::string out;  // reused: no allocation per record in output loops
+  out.clear();
   write(out, items);
   os.write(out.data(), static_cast<std::streamsize>(out.size()));
 }

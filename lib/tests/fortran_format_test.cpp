@@ -154,6 +154,9 @@ TEST(Format, RejectsBadFormatsAndMismatchedItems) {
   EXPECT_THROW(Format("(F10.3)")(1), std::invalid_argument);
   EXPECT_THROW(Format("(I10)")(1.0), std::invalid_argument);
   EXPECT_THROW(Format("('x')")(1), std::invalid_argument);
+  // Reversion to a group without data descriptors would never end.
+  EXPECT_EQ(Format("(I3,2('x'))")(1), "  1xx");
+  EXPECT_THROW(Format("(I3,2('x'))")(1, 2), std::invalid_argument);
 }
 
 TEST(ListDirected, RecordLayout) {
