@@ -106,6 +106,22 @@ TEST(OptshapeProgram, PureElectronicTransitionGivesTheEinsteinRateAndBothFiles) 
   EXPECT_NEAR(peak_energy, 2.5, 1e-6);
 }
 
+TEST(OptshapeProgram, DefaultWindowGivesEmptyFilesAZeroRateAndNoDivisionByZero) {
+  // emin = emax = 0: no row, empty rate and overlap sums (an infinite
+  // lifetime and 1/I, written in the exponent forms), empty windows for the
+  // scaling and the broadening: the run still ends normally.
+  optshape_run r({"-emin", "-emax", "isgauss = .true.", "broadenfunc = frequency", "fwhm = 0.1 eV"});
+  const auto res = r.run();
+  ASSERT_EQ(res.status, 0) << res.out << res.err;
+  EXPECT_EQ(read_lines(r.dir.file("fo.dat")).size(), 2u);
+  EXPECT_EQ(read_lines(r.dir.file("fos.dat")).size(), 2u);
+  const auto log = r.log();
+  const std::string rate = line_starting(log, "radiative rate     (0): ");
+  EXPECT_EQ(rate.substr(24), "    0.00000000E+00    0.00000000E+00 /s,        Infinity ns");
+  const std::string inverse = line_starting(log, "  I^-1 =  ");
+  EXPECT_EQ(inverse, "  I^-1 =           Infinity Hartree =          Infinity cm-1 =         Infinity eV");
+}
+
 TEST(OptshapeProgram, HerzbergTellerLayoutsAndFrequencyBroadening) {
   optshape_run r({"isgauss = .true.", "broadenfunc = frequency", "fwhm = 0.1 eV", "debug = .true."}, true);
   const auto res = r.run();
