@@ -1,0 +1,85 @@
+#include "ic_flow.hpp"
+
+#include <cmath>
+
+#include "getrlk.hpp"
+#include "ic_ftfile.hpp"
+#include "ic_readdushin.hpp"
+#include "quask/errors.hpp"
+#include "quask/file.hpp"
+#include "quask/fortran_format.hpp"
+#include "quask/section_reader.hpp"
+#include "quask/strings.hpp"
+#include "quask/tvcf/numeric.hpp"
+#include "quask/tvcf/optkern_flow.hpp"
+
+namespace quask::tvcf::ic {
+
+std::string control_argument(int argc, char** argv) {
+  if (argc < 2 || trim(argv[1]).empty()) {
+    throw Fatal(" Error: give the control file as the first argument, stop!");
+  }
+  return argv[1];
+}
+
+void read_nradkern_input(const std::string& control, ic_inputfile& in, ic_dushindata& r,
+                         std::ofstream& log) {
+  init(in);
+  const fortran::KeyTable table = ic_tvcf_keys(in);
+  readinput(control, ".input.convert", "&ic_tvcf", "/",
+            [&](const std::string& fnew, const std::string& fconvert) {
+              read_input_table(fnew, fconvert, table);
+            });
+  // Checked before the report is copied: the log must not replace an input.
+  check_ic_settings(in, control);
+  const std::string logfile = trim(in.logfile);
+  file_copy(".input.convert", logfile);
+  file_delete(".input.convert");
+  prepare_data(in);
+
+  log.open(logfile, std::ios::app);
+  if (!log) throw Fatal(" Error: can not open the log file " + logfile + ", stop!");
+  readdushinout(in, r, log);
+
+  const std::string coulfile = trim(in.coulfile);
+  std::ifstream coupling(coulfile);
+  if (!coupling) throw Fatal(" Error: can not open the coupling file " + coulfile + ", stop!");
+  getrlk(in, r, coupling, log, 0);
+  if (in.is_exit) throw Fatal(" Exit!");
+}
+
+void set_thermal_factors(const ic_inputfile& in, ic_dushindata& r) {
+  quask::tvcf::set_thermal_factors(in, r);
+}
+
+void finish_nradkern(const ic_inputfile& in, ic_dushindata& r, const std::vector<cplx>& h_usqrt,
+                     std::vector<cplx>& h_ft, std::ostream& log) {
+  const std::int64_t nt = in.nt64;
+  const auto unt = static_cast<std::size_t>(nt);
+  r.sqrtdone.resize(unt + 1);
+  dosqrt(static_cast<int>(nt + 1), h_usqrt.data(), r.sqrtdone.data());
+  h_ft[unt] = r.sqrtdone[0] * h_ft[unt];
+  for (std::size_t i = 1; i <= unt; ++i) {
+    h_ft[unt + i] = r.sqrtdone[i] * h_ft[unt + i];
+    h_ft[unt - i] = std::conj(h_ft[unt + i]);
+  }
+
+  int singular = 0;
+  std::int64_t first = -1;
+  for (std::size_t i = 0; i <= unt; ++i) {
+    if (!std::isfinite(h_usqrt[i].real()) || !std::isfinite(h_usqrt[i].imag())) {
+      if (singular++ == 0) first = static_cast<std::int64_t>(i);
+    }
+  }
+  if (singular > 0) {
+    log << " Warning: " << singular
+        << " time point(s) with a singular kernel matrix (first at point " << first
+        << "); their values are not numbers\n";
+  }
+  log << fortran::Format("(\"  nt : \",I20)")(nt) << '\n';
+  log << ' ' << trim(in.ftfile) << '\n';
+  log.flush();
+  write_ic_ftfile(trim(in.ftfile), h_ft, nt, in.dt, in.ftbin);
+}
+
+}  // namespace quask::tvcf::ic

@@ -1,0 +1,179 @@
+#include "ic_inputfile.hpp"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "quask/errors.hpp"
+#include "quask/file.hpp"
+#include "quask/strings.hpp"
+
+namespace quask::tvcf::ic {
+
+void init(ic_inputfile& in) {
+  in = ic_inputfile{};
+  in.dushtype = 1;
+  in.d12 = 2;
+  in.dush12 = 2;
+  in.dushin = true;
+  in.temp = 300.0;
+  in.tmin = 0.0;
+  in.tmax = 0.0;
+  in.dt = 0.0;
+  in.samemode = 0;
+  in.ead = 0.0;
+  in.dsfile.clear();
+  in.ftfile.clear();
+  in.coulfile.clear();
+  in.debug = false;
+  in.mode = 0;
+  in.ftbin = false;
+  in.evert = 0.0;
+  in.logfile = "log";
+  in.freqscale = 1.0;
+  in.samed = false;
+  in.samefreq = false;
+  in.dscale = 1.0;
+  in.electyp = "GAUSSIAN";
+  in.gfile.clear();
+  in.isgauss = false;
+  in.degauss = -1.0;
+  in.fwhm = -1.0;
+  in.fwhmt = -1.0;
+  in.fwhm_w = -1.0;
+  in.fwhm_t = -1.0;
+  in.lifetime = -1.0;
+  in.fwhm_n = 10;
+  in.broadentype = "gaussian";
+  in.broadenfunc = "time";
+  in.emax = 0.0;
+  in.scalemaxomega = 0.0;
+  in.deltaomega = 0.0;
+  in.deltan = 1;
+  in.maxinttau = 0;
+  in.fofile.clear();
+  in.fosfile.clear();
+  in.nscale = 1;
+  in.isorder = false;
+  in.n3all = false;
+  in.dcouplfile.clear();
+  in.if_dcoupl = false;
+  in.if_upcovert = false;
+  in.ilog = 45;
+  in.dmin[0] = 0.0;
+  in.dmin[1] = 0.0;
+  in.is_exit = false;
+  // The IC reader scales both frequency sets.
+  in.scalemode = 3;
+}
+
+fortran::KeyTable ic_tvcf_keys(ic_inputfile& in) {
+  const int L = kIcNameLength;
+  fortran::KeyTable t;
+  t.add("dushtype", in.dushtype)
+      .add("d12", in.d12)
+      .add("dush12", in.dush12)
+      .add("dushin", in.dushin)
+      .add("temp", in.temp)
+      .add("tmin", in.tmin)
+      .add("tmax", in.tmax)
+      .add("dt", in.dt)
+      .add("samemode", in.samemode)
+      .add("ead", in.ead)
+      .add("dsfile", in.dsfile, L)
+      .add("ftfile", in.ftfile, L)
+      .add("coulfile", in.coulfile, L)
+      .add("debug", in.debug)
+      .add("mode", in.mode)
+      .add("ftbin", in.ftbin)
+      .add("evert", in.evert)
+      .add("logfile", in.logfile, L)
+      .add("freqscale", in.freqscale)
+      .add("samed", in.samed)
+      .add("samefreq", in.samefreq)
+      .add("dscale", in.dscale)
+      .add("electyp", in.electyp, L)
+      .add("gfile", in.gfile, L)
+      .add("isgauss", in.isgauss)
+      .add("degauss", in.degauss)
+      .add("fwhm", in.fwhm)
+      .add("fwhmt", in.fwhmt)
+      .add("fwhm_w", in.fwhm_w)
+      .add("fwhm_t", in.fwhm_t)
+      .add("lifetime", in.lifetime)
+      .add("fwhm_n", in.fwhm_n)
+      .add("broadentype", in.broadentype, L)
+      .add("broadenfunc", in.broadenfunc, L)
+      .add("emax", in.emax)
+      .add("scalemaxomega", in.scalemaxomega)
+      .add("deltaomega", in.deltaomega)
+      .add("deltan", in.deltan)
+      .add("maxinttau", in.maxinttau)
+      .add("fofile", in.fofile, L)
+      .add("fosfile", in.fosfile, L)
+      .add("nscale", in.nscale)
+      .add("isorder", in.isorder)
+      .add("n3all", in.n3all)
+      .add("dcouplfile", in.dcouplfile, L)
+      .add("if_dcoupl", in.if_dcoupl)
+      .add("if_upcovert", in.if_upcovert);
+  return t;
+}
+
+void prepare_data(ic_inputfile& in) {
+  if (in.evert == 0.0) in.evert = in.ead;
+  if (!(in.dt > 0.0) || !std::isfinite(in.dt)) {
+    throw Fatal(" Error: the time step dt must be positive, stop!");
+  }
+  const double q = (in.tmax - in.tmin) / in.dt;
+  if (!std::isfinite(q)) throw Fatal(" Error: the time range tmin..tmax/dt is not finite, stop!");
+  const double n = std::round(q);  // halves away from zero
+  if (n < 0.0) {
+    throw Fatal(" Error: tmax is below tmin, the number of time steps would be negative, stop!");
+  }
+  if (n + 1.0 > static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+    throw Fatal(" Error: too many time steps (tmax - tmin)/dt, stop!");
+  }
+  in.nt64 = static_cast<std::int64_t>(n);
+  in.nt = static_cast<int>(n);
+}
+
+namespace {
+
+bool blank(const std::string& s) { return trim(s).empty(); }
+
+}  // namespace
+
+void check_ic_settings(const ic_inputfile& in, const std::string& control) {
+  if (!(in.temp >= 0.0)) throw Fatal(" Error: the temperature temp must not be negative, stop!");
+  const std::pair<const char*, const std::string*> required[] = {
+      {"dsfile", &in.dsfile}, {"coulfile", &in.coulfile}, {"ftfile", &in.ftfile},
+      {"logfile", &in.logfile}};
+  for (const auto& [key, value] : required) {
+    if (blank(*value)) {
+      throw Fatal(std::string(" Error: the key ") + key + " must name a file in &ic_tvcf, stop!");
+    }
+  }
+  if (in.if_dcoupl && blank(in.dcouplfile)) {
+    throw Fatal(" Error: if_dcoupl needs the key dcouplfile in &ic_tvcf, stop!");
+  }
+  std::vector<std::pair<const char*, std::string>> inputs = {
+      {"control file", control}, {"dsfile", trim(in.dsfile)}, {"coulfile", trim(in.coulfile)}};
+  if (in.if_dcoupl) inputs.emplace_back("dcouplfile", trim(in.dcouplfile));
+  const std::pair<const char*, std::string> outputs[] = {{"ftfile", trim(in.ftfile)},
+                                                         {"logfile", trim(in.logfile)}};
+  for (const auto& [oname, ofile] : outputs) {
+    for (const auto& [iname, ifile] : inputs) {
+      if (same_file(ofile, ifile)) {
+        throw Fatal(std::string(" Error: ") + oname + " " + ofile + " would replace the " + iname +
+                    ", stop!");
+      }
+    }
+  }
+  if (same_file(trim(in.ftfile), trim(in.logfile))) {
+    throw Fatal(" Error: ftfile and logfile name the same file, stop!");
+  }
+}
+
+}  // namespace quask::tvcf::ic

@@ -1,0 +1,230 @@
+// The IC correlation kernel against closed forms and invariances of the
+// harmonic model.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "ic_kernel.hpp"
+#include "quask/tvcf/numeric.hpp"
+
+namespace {
+
+using namespace quask::tvcf::ic;
+using quask::tvcf::cplx;
+constexpr double kCm = 219474.6307;
+
+struct Model {
+  std::vector<double> wg, we;  // cm-1
+  std::vector<double> s;       // row-major n x n; empty: identity
+  std::vector<double> d;       // a.u.
+  std::vector<double> rif;
+  std::vector<int> mask;       // column-major n x n (0/1); empty: every pair
+};
+
+ic_dushindata make_record(const Model& m) {
+  ic_dushindata r;
+  const int n = static_cast<int>(m.wg.size());
+  r.nmode = n;
+  for (int i = 0; i < n; ++i) {
+    r.omegag.push_back(m.wg[i] / kCm);
+    r.omegae.push_back(m.we[i] / kCm);
+  }
+  r.d = m.d;
+  r.s.assign(n * n, 0.0);
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      r.s[i + j * n] = m.s.empty() ? (i == j ? 1.0 : 0.0) : m.s[i * n + j];
+    }
+  }
+  r.iscal = m.mask.empty() ? std::vector<int>(n * n, 1) : m.mask;
+  r.rif = m.rif;
+  r.r.assign(n * n, 0.0);
+  for (int l = 0; l < n; ++l)
+    for (int k = 0; k < n; ++k) r.r[l + k * n] = m.rif[l] * m.rif[k];
+  return r;
+}
+
+struct Result {
+  std::vector<cplx> usqrt, f, F;
+};
+
+Result evaluate(const Model& m, double temp, double dt, int nt) {
+  ic_inputfile in;
+  in.temp = temp;
+  in.dt = dt;
+  const ic_dushindata r = make_record(m);
+  Result res;
+  res.usqrt.resize(nt + 1);
+  res.f.resize(nt + 1);
+  res.F.resize(nt + 1);
+  getintegratedata(in, r, nt + 1, 0, nt, res.usqrt.data(), res.f.data());
+  std::vector<cplx> root(nt + 1);
+  quask::tvcf::dosqrt(nt + 1, res.usqrt.data(), root.data());
+  for (int i = 0; i <= nt; ++i) res.F[i] = root[i] * res.f[i];
+  return res;
+}
+
+// One displaced mode, identity Duschinsky, coupling r:
+// F(t) = (w/2) r^2 [B + S A^2] exp(-S A), S = w D^2 / 2,
+// A = (2m+1) - (m+1) e^{-iwt} - m e^{iwt}, B = (m+1) e^{-iwt} + m e^{iwt}.
+cplx closed_form(double w, double D, double rc, double temp, double t) {
+  const double beta = temp > 0 ? 315774.98 / temp : INFINITY;
+  const double m = temp > 0 ? 1.0 / std::expm1(beta * w) : 0.0;
+  const double S = w * D * D / 2;
+  const cplx em = std::exp(cplx(0, -w * t)), ep = std::exp(cplx(0, w * t));
+  const cplx A = (2 * m + 1) - (m + 1) * em - m * ep;
+  const cplx B = (m + 1) * em + m * ep;
+  return (w / 2) * rc * rc * (B + S * A * A) * std::exp(-S * A);
+}
+
+TEST(IcKernel, OneDisplacedModeMatchesClosedForm) {
+  struct Case {
+    double freq, D, rc, temp;
+  };
+  const Case cases[] = {{1000, 15.0, 0.3, 300}, {1500, 8.0, 1.0, 1000},
+                        {300, 30.0, 0.05, 50},  {1200, 10.0, 2.0, 0}};
+  const double dt = 2.0;
+  const int nt = 400;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "freq " << c.freq << " temp " << c.temp);
+    const Result res = evaluate({{c.freq}, {c.freq}, {}, {c.D}, {c.rc}, {}}, c.temp, dt, nt);
+    const double w = c.freq / kCm;
+    const double scale = std::abs(closed_form(w, c.D, c.rc, c.temp, 0.0));
+    for (int i = 1; i <= nt; ++i) {
+      const cplx want = closed_form(w, c.D, c.rc, c.temp, i * dt);
+      ASSERT_LT(std::abs(res.F[i] - want), 1e-8 * scale) << "point " << i << " got " << res.F[i]
+                                                        << " want " << want;
+    }
+    // The first point lies at 1e-5 dt: f real there, F(0) close to the t = 0 value.
+    EXPECT_EQ(res.f[0].imag(), 0.0);
+    EXPECT_NEAR(res.F[0].real(), closed_form(w, c.D, c.rc, c.temp, 0.0).real(), 1e-6 * scale);
+  }
+}
+
+TEST(IcKernel, UncoupledSpectatorModeMultipliesByItsFranckCondonFactor) {
+  // Two displaced modes, identity Duschinsky, coupling on the first only:
+  // every pair is admitted (the many-pair path), and F = F_1 exp(-S_2 A_2).
+  const double w1 = 1000 / kCm, w2 = 1700 / kCm, D1 = 14.0, D2 = 6.0, rc = 0.6;
+  const double dt = 3.0;
+  const int nt = 300;
+  for (const double temp : {400.0, 0.0}) {
+    SCOPED_TRACE(temp);
+    const Result res = evaluate({{1000, 1700}, {1000, 1700}, {}, {D1, D2}, {rc, 0.0}, {}}, temp, dt, nt);
+    const double m2 = temp > 0 ? 1.0 / std::expm1(315774.98 / temp * w2) : 0.0;
+    const double scale = std::abs(closed_form(w1, D1, rc, temp, 0.0));
+    for (int i = 1; i <= nt; ++i) {
+      const double t = i * dt;
+      const cplx a2 = (2 * m2 + 1) - (m2 + 1) * std::exp(cplx(0, -w2 * t)) - m2 * std::exp(cplx(0, w2 * t));
+      const cplx want = closed_form(w1, D1, rc, temp, t) * std::exp(-(w2 * D2 * D2 / 2) * a2);
+      ASSERT_LT(std::abs(res.F[i] - want), 1e-8 * scale) << "point " << i;
+    }
+  }
+}
+
+TEST(IcKernel, ZeroTemperatureIsTheLowTemperatureLimit) {
+  const Model m{{900, 1600}, {950, 1500}, {}, {12.0, -6.0}, {0.4, 0.7}, {}};
+  const Result cold = evaluate(m, 0.0, 3.0, 200);
+  const Result low = evaluate(m, 5.0, 3.0, 200);
+  for (int i = 0; i <= 200; ++i) {
+    ASSERT_TRUE(std::isfinite(cold.F[i].real()) && std::isfinite(cold.F[i].imag()));
+    EXPECT_LT(std::abs(cold.F[i] - low.F[i]), 1e-9 * std::abs(cold.F[0])) << i;
+  }
+}
+
+// 3-mode model with a non-symmetric rotation, used by the tests below.
+Model rotated_model() {
+  const double c = std::cos(0.3), s = std::sin(0.3), c2 = std::cos(0.5), s2 = std::sin(0.5);
+  // R = R12(0.3) * R23(0.5), row-major.
+  const double r12[9] = {c, -s, 0, s, c, 0, 0, 0, 1};
+  const double r23[9] = {1, 0, 0, 0, c2, -s2, 0, s2, c2};
+  std::vector<double> rot(9, 0.0);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) rot[i * 3 + j] += r12[i * 3 + k] * r23[k * 3 + j];
+  return {{700, 1100, 1600}, {650, 1200, 1550}, rot, {9.0, -5.0, 3.0}, {0.5, -0.8, 1.3}, {}};
+}
+
+TEST(IcKernel, CouplingSumIsLinearInTheMaskAndTheCouplings) {
+  const Model all = rotated_model();
+  const int nt = 60;
+  const Result whole = evaluate(all, 300, 4.0, nt);
+  // f over every pair equals the sum of f over each single admitted pair
+  // of the lower triangle (off-diagonal pairs counted twice in either).
+  std::vector<cplx> sum(nt + 1, 0.0);
+  for (int l = 0; l < 3; ++l) {
+    for (int k = 0; k <= l; ++k) {
+      Model one = all;
+      one.mask.assign(9, 0);
+      one.mask[l + 3 * k] = 1;
+      one.mask[k + 3 * l] = 1;  // the upper triangle is never consulted
+      const Result part = evaluate(one, 300, 4.0, nt);
+      for (int i = 0; i <= nt; ++i) {
+        ASSERT_EQ(part.usqrt[i], whole.usqrt[i]);
+        sum[i] += part.f[i];
+      }
+    }
+  }
+  for (int i = 0; i <= nt; ++i) EXPECT_LT(std::abs(sum[i] - whole.f[i]), 1e-10 * std::abs(whole.f[0])) << i;
+
+  // An upper-triangle-only mask admits nothing off the diagonal.
+  Model upper = all;
+  upper.mask = {0, 0, 0, 1, 0, 0, 1, 1, 0};  // column-major: (1,2),(1,3),(2,3) only
+  const Result none = evaluate(upper, 300, 4.0, nt);
+  for (int i = 0; i <= nt; ++i) EXPECT_EQ(none.f[i], cplx(0.0, 0.0));
+
+  // Doubling every coupling multiplies f by four; zero couplings give f = 0;
+  // usqrt depends on neither the couplings nor the displacement.
+  Model doubled = all, zero = all;
+  for (double& v : doubled.rif) v *= 2;
+  for (double& v : zero.rif) v = 0;
+  zero.d = {1.0, 2.0, 3.0};
+  const Result r2 = evaluate(doubled, 300, 4.0, nt), r0 = evaluate(zero, 300, 4.0, nt);
+  for (int i = 0; i <= nt; ++i) {
+    EXPECT_LT(std::abs(r2.f[i] - 4.0 * whole.f[i]), 1e-12 * std::abs(whole.f[0]));
+    EXPECT_EQ(r0.f[i], cplx(0.0, 0.0));
+    EXPECT_EQ(r0.usqrt[i], whole.usqrt[i]);
+  }
+}
+
+TEST(IcKernel, PermutedModesGiveTheSameFunction) {
+  // Q' = S Q + D with S a cyclic permutation (S(j, p(j)) = 1) describes
+  // the same two states as S = I with the state-2 data permuted back.
+  const Model base{{700, 1100, 1600}, {650, 1200, 1550}, {}, {9.0, -5.0, 3.0}, {0.5, -0.8, 1.3}, {}};
+  const int p[3] = {1, 2, 0};
+  Model perm = base;
+  perm.s.assign(9, 0.0);
+  for (int j = 0; j < 3; ++j) {
+    perm.s[j * 3 + p[j]] = 1.0;
+    perm.we[j] = base.we[p[j]];
+    perm.d[j] = base.d[p[j]];
+  }
+  const int nt = 80;
+  const Result a = evaluate(base, 400, 5.0, nt), b = evaluate(perm, 400, 5.0, nt);
+  for (int i = 0; i <= nt; ++i) {
+    EXPECT_LT(std::abs(a.F[i] - b.F[i]), 1e-9 * std::abs(a.F[0])) << i;
+  }
+}
+
+TEST(IcKernel, BlocksGiveTheValuesOfTheWholeGrid) {
+  const Model m = rotated_model();
+  const int nt = 20;
+  ic_inputfile in;
+  in.temp = 300;
+  in.dt = 4.0;
+  const ic_dushindata r = make_record(m);
+  std::vector<cplx> u(nt + 1), f(nt + 1);
+  getintegratedata(in, r, nt + 1, 0, nt, u.data(), f.data());
+  std::vector<cplx> ub(7, cplx(-1, -1)), fb(7, cplx(-1, -1));
+  getintegratedata(in, r, 6, 7, 12, ub.data(), fb.data());
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(ub[k], u[7 + k]);
+    EXPECT_EQ(fb[k], f[7 + k]);
+  }
+  EXPECT_EQ(ub[6], cplx(-1, -1));  // nothing beyond the block
+  getintegratedata(in, r, 0, 5, 4, ub.data(), fb.data());  // empty block
+  EXPECT_EQ(ub[0], u[7]);
+}
+
+}  // namespace

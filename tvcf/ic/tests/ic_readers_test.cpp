@@ -1,0 +1,311 @@
+// The IC readers: settings, the fixed-column coupling-file layout, the
+// non-adiabatic coupling reader in both layouts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "getrlk.hpp"
+#include "ic_inputfile.hpp"
+#include "ic_readdushin.hpp"
+#include "ic_test_support.hpp"
+#include "quask/errors.hpp"
+
+namespace {
+
+using namespace quask::tvcf::ic;
+using quask::Fatal;
+
+TEST(IcSettings, PrepareDataDerivesEvertAndTheGrid) {
+  struct Case {
+    double tmin, tmax, dt, ead, evert;
+    int nt;
+    double evert_after;
+  };
+  const Case cases[] = {
+      {0, 25, 10, 0.2, 0.0, 3, 0.2},      // 2.5 rounds away from zero; evert from ead
+      {0, 34.9, 10, 0.2, -0.1, 3, -0.1},  // 3.49; a negative evert stays
+      {100, 100, 1, 0.0, 0.5, 0, 0.5},    // nt = 0
+  };
+  for (const Case& c : cases) {
+    ic_inputfile in;
+    init(in);
+    in.tmin = c.tmin;
+    in.tmax = c.tmax;
+    in.dt = c.dt;
+    in.ead = c.ead;
+    in.evert = c.evert;
+    prepare_data(in);
+    EXPECT_EQ(in.nt, c.nt);
+    EXPECT_EQ(in.nt64, c.nt);
+    EXPECT_EQ(in.evert, c.evert_after);
+  }
+  // dt <= 0, tmax < tmin and a grid beyond 32 bits are refused.
+  for (const auto& [tmax, dt] : std::vector<std::pair<double, double>>{{10, 0}, {10, -1}, {-10, 1}, {1e12, 1e-3}}) {
+    ic_inputfile in;
+    init(in);
+    in.tmax = tmax;
+    in.dt = dt;
+    EXPECT_THROW(prepare_data(in), Fatal) << tmax << " " << dt;
+  }
+}
+
+TEST(IcSettings, ChecksRefuseMissingNamesAndOutputsOverInputs) {
+  ictest::ScratchDir dir;
+  ictest::write_text("ctl", "x\n");
+  ictest::write_text("ds.dat", "x\n");
+  ictest::write_text("nac.dat", "x\n");
+  auto good = [] {
+    ic_inputfile in;
+    init(in);
+    in.dsfile = "ds.dat";
+    in.coulfile = "nac.dat";
+    in.ftfile = "ft.dat";
+    return in;
+  };
+  EXPECT_NO_THROW(check_ic_settings(good(), "ctl"));
+  std::vector<ic_inputfile> bad(6, good());
+  bad[0].dsfile.clear();
+  bad[1].coulfile = "   ";
+  bad[2].ftfile = "nac.dat";
+  bad[3].logfile = "ctl";
+  bad[4].temp = -1;
+  bad[5].if_dcoupl = true;  // without dcouplfile
+  for (std::size_t i = 0; i < bad.size(); ++i) EXPECT_THROW(check_ic_settings(bad[i], "ctl"), Fatal) << i;
+}
+
+TEST(FixedColumns, FieldsReadAsFortranFDescriptors) {
+  struct Case {
+    const char* field;
+    int decimals;
+    double want;
+  };
+  const Case cases[] = {{" 1000.5", 0, 1000.5}, {"   1000", 0, 1000.0}, {"       ", 0, 0.0},
+                        {"   123", 6, 123e-6},  {" 1 2 3 ", 0, 123.0},  {"  1.5E2", 0, 150.0},
+                        {"  15E1", 1, 15.0},   {"-0.25", 6, -0.25},    {"", 6, 0.0}};
+  for (const Case& c : cases) {
+    double v = -1;
+    ASSERT_TRUE(read_f_field(c.field, c.decimals, v)) << c.field;
+    EXPECT_DOUBLE_EQ(v, c.want) << c.field;
+  }
+  double v;
+  EXPECT_FALSE(read_f_field("  abc", 0, v));
+}
+
+TEST(FixedColumns, LayoutGivesModesDisplacementsAndMatrix) {
+  ictest::ScratchDir dir;
+  const std::vector<double> s = {0.6, 0.8, -0.8, 0.6};
+  ictest::write_fixed_column_file("fixed.dat", {1000, 1500}, {1100, 1400}, {0.5, -1.25}, s);
+  ic_inputfile in;
+  init(in);
+  in.dsfile = "fixed.dat";
+  in.dushtype = 2;
+  std::ifstream f("fixed.dat");
+  const quask::tvcf::coupling_modes m = read_fixed_column_file(in, f);
+  ASSERT_EQ(m.n3, 8);
+  ASSERT_EQ(m.nmode, 2);
+  EXPECT_EQ(in.n3, 8);
+  EXPECT_EQ(m.omegag, (std::vector<double>{1000, 1500}));
+  EXPECT_EQ(m.omegae, (std::vector<double>{1100, 1400}));
+  // Dimensionless displacement over the root of the state-2 frequency.
+  EXPECT_DOUBLE_EQ(m.d1[0], 0.5 / std::sqrt(1100 / 219474.6307));
+  EXPECT_DOUBLE_EQ(m.d1[1], -1.25 / std::sqrt(1400 / 219474.6307));
+  EXPECT_EQ(m.d1, m.d2);
+  EXPECT_EQ(m.sym1, (std::vector<int>{7, 8}));
+  EXPECT_EQ(m.sym2, (std::vector<int>{7, 8}));
+  // s1 from rows and columns 7.. of the file (column-major), s2 identity.
+  EXPECT_EQ(m.s1, (std::vector<double>{0.6, -0.8, 0.8, 0.6}));
+  EXPECT_EQ(m.s2, (std::vector<double>{1, 0, 0, 1}));
+}
+
+TEST(FixedColumns, RefusesBadInput) {
+  ictest::ScratchDir dir;
+  struct Case {
+    const char* what;
+    std::vector<double> f2;
+    bool dushin, n3all;
+    int mode;
+  };
+  const Case cases[] = {{"zero state-2 frequency", {1100, 0}, false, false, 0},
+                        {"n3all", {1100, 1400}, false, true, 0},
+                        {"mode above nmode", {1100, 1400}, false, false, 3},
+                        {"no matrix record", {1100, 1400}, true, false, 0}};
+  ictest::write_fixed_column_file("fixed.dat", {1000, 1500}, {1100, 1400}, {0.5, 1.0});
+  for (const Case& c : cases) {
+    ictest::write_fixed_column_file("fixed.dat", {1000, 1500}, c.f2, {0.5, 1.0});
+    ic_inputfile in;
+    init(in);
+    in.dsfile = "fixed.dat";
+    in.dushin = c.dushin;
+    in.n3all = c.n3all;
+    in.mode = c.mode;
+    std::ifstream f("fixed.dat");
+    EXPECT_THROW(read_fixed_column_file(in, f), Fatal) << c.what;
+  }
+  ictest::write_text("nomodes.dat", "no count here\n");
+  ic_inputfile in;
+  init(in);
+  std::ifstream f("nomodes.dat");
+  try {
+    read_fixed_column_file(in, f);
+    FAIL();
+  } catch (const Fatal& e) {
+    EXPECT_STREQ(e.what(), " Can not find 'num of modes' in dushin file!");
+  }
+}
+
+// A record of n3 modes whose first index column is `order1`.
+ic_dushindata record(int n3, const std::vector<int>& order1) {
+  ic_dushindata r;
+  r.n3 = n3;
+  r.nmode = static_cast<int>(order1.size());
+  r.order = order1;
+  r.order.insert(r.order.end(), order1.begin(), order1.end());
+  const auto n = static_cast<std::size_t>(r.nmode);
+  r.r.assign(n * n, 0);
+  r.dr.assign(n * n, 0);
+  r.r1.assign(n * n, 0);
+  r.r2.assign(n * n, 0);
+  return r;
+}
+
+std::vector<double> read_rif(ic_inputfile& in, ic_dushindata& r, const std::string& file,
+                             std::string* log_text = nullptr) {
+  std::ifstream f(file);
+  std::ostringstream log;
+  getrlk(in, r, f, log, 0);
+  if (log_text) *log_text = log.str();
+  return r.rif;
+}
+
+TEST(Getrlk, NewLayoutSkipsTheRigidModesWhenListed) {
+  ictest::ScratchDir dir;
+  ic_inputfile in;
+  init(in);
+  in.coulfile = "nac.dat";
+  // n_local = n3: six rigid lines are skipped; n_local = n3 - 6: none.
+  ictest::write_nac_new("nac.dat", 8, {0.1, 0.2}, true);
+  ic_dushindata r = record(8, {7, 8});
+  std::string log;
+  EXPECT_EQ(read_rif(in, r, "nac.dat", &log), (std::vector<double>{0.1, 0.2}));
+  EXPECT_EQ(log, "ELETYP is     GAUSSIAN\n");
+  ictest::write_nac_new("nac.dat", 2, {0.3, 0.4}, false);
+  r = record(8, {7, 8});
+  EXPECT_EQ(read_rif(in, r, "nac.dat"), (std::vector<double>{0.3, 0.4}));
+  EXPECT_FALSE(in.is_exit);
+}
+
+TEST(Getrlk, CouplingsFollowTheModeOrderAndBuildR) {
+  ictest::ScratchDir dir;
+  ic_inputfile in;
+  init(in);
+  in.coulfile = "nac.dat";
+  const double a = 0.1, b = -0.3;
+  ictest::write_nac_new("nac.dat", 2, {a, b}, false);
+  ic_dushindata r = record(8, {8, 7});
+  EXPECT_EQ(read_rif(in, r, "nac.dat"), (std::vector<double>{b, a}));
+  EXPECT_EQ(r.r, (std::vector<double>{b * b, a * b, a * b, a * a}));
+}
+
+TEST(Getrlk, MarkerColumnChoosesTheLayout) {
+  ictest::ScratchDir dir;
+  ic_inputfile in;
+  init(in);
+  in.coulfile = "nac.dat";
+  in.evert = 0.5;
+  // Old layout: value / sqrt(1822.88853) / evert.
+  ictest::write_nac_old("nac.dat", {42.69529868732622, 0.0});
+  ic_dushindata r = record(8, {7, 8});
+  EXPECT_NEAR(read_rif(in, r, "nac.dat")[0], 2.0, 1e-15);
+  // The marker starting in column 1 is not the marker: still the old layout.
+  ictest::write_text("nac.dat", "x 1.0\ny 2.0\nDerivative Coupling\n");
+  r = record(8, {7, 8});
+  EXPECT_NEAR(read_rif(in, r, "nac.dat")[1], 2.0 / 42.69529868732622 / 0.5, 1e-15);
+}
+
+TEST(Getrlk, RefusesInconsistentFiles) {
+  ictest::ScratchDir dir;
+  struct Case {
+    const char* what;
+    int n_local;
+    std::vector<double> values;
+    bool rigid;
+    std::vector<int> order;
+    bool old_layout;
+    double evert;
+    const char* message;  // exact text, or null for any clear message
+  };
+  const Case cases[] = {
+      {"too few lines", 2, {0.1}, false, {7, 8}, false, 0, " Error in reading coupling file, stop!"},
+      {"n_local neither n3 nor n3-6", 5, {0.1, 0.2}, false, {7, 8}, false, 0, nullptr},
+      {"index outside the listed modes", 2, {0.1, 0.2}, false, {7, 9}, false, 0, nullptr},
+      {"old layout without evert", 0, {0.1, 0.2}, false, {7, 8}, true, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    if (c.old_layout) {
+      ictest::write_nac_old("nac.dat", c.values);
+    } else {
+      ictest::write_nac_new("nac.dat", c.n_local, c.values, c.rigid);
+    }
+    ic_inputfile in;
+    init(in);
+    in.coulfile = "nac.dat";
+    in.evert = c.evert;
+    ic_dushindata r = record(8, c.order);
+    try {
+      read_rif(in, r, "nac.dat");
+      ADD_FAILURE() << c.what;
+    } catch (const Fatal& e) {
+      if (c.message) EXPECT_STREQ(e.what(), c.message) << c.what;
+    }
+  }
+}
+
+TEST(Getrlk, N3allMismatchSetsIsExit) {
+  ictest::ScratchDir dir;
+  ic_inputfile in;
+  init(in);
+  in.coulfile = "nac.dat";
+  in.n3all = true;
+  // n3 = 8 modes in the record with n3all; the file lists 2 (n3 - 6) but
+  // gives 8 coupling lines, so reading completes.
+  ictest::write_nac_new("nac.dat", 2, {1, 2, 3, 4, 5, 6, 7, 8}, false);
+  ic_dushindata r = record(8, {1, 2, 3, 4, 5, 6, 7, 8});
+  testing::internal::CaptureStdout();
+  read_rif(in, r, "nac.dat");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            " For n3all = .true. case, number of modes in nacme.out should be equal to n3\n");
+  EXPECT_TRUE(in.is_exit);
+}
+
+TEST(Getrlk, DerivativeCouplingFileIsReadWithTheIndexOffsets) {
+  ictest::ScratchDir dir;
+  ic_inputfile in;
+  init(in);
+  in.coulfile = "nac.dat";
+  in.if_dcoupl = true;
+  in.dcouplfile = "dc.dat";
+  ictest::write_nac_new("nac.dat", 2, {0.5, 2.0}, false);
+  // 8 x 8 rows; element (i, j) = 10 i + j.
+  std::string text;
+  for (int i = 1; i <= 8; ++i) {
+    for (int j = 1; j <= 8; ++j) text += " " + std::to_string(10 * i + j) + (j == 4 ? "\n" : "");
+    text += "\n";
+  }
+  ictest::write_text("dc.dat", text);
+  ic_dushindata r = record(8, {7, 8});
+  read_rif(in, r, "nac.dat");
+  EXPECT_EQ(r.dr, (std::vector<double>{77, 87, 78, 88}));
+  // r1(l,k) = dr(k,k) rif(l), r2(l,k) = dr(k,k) dr(l,l).
+  EXPECT_EQ(r.r1, (std::vector<double>{77 * 0.5, 77 * 2.0, 88 * 0.5, 88 * 2.0}));
+  EXPECT_EQ(r.r2, (std::vector<double>{77 * 77, 77 * 88, 88 * 77, 88 * 88.0}));
+  // A short derivative-coupling file is refused.
+  ictest::write_text("dc.dat", "1 2 3\n");
+  r = record(8, {7, 8});
+  EXPECT_THROW(read_rif(in, r, "nac.dat"), Fatal);
+}
+
+}  // namespace

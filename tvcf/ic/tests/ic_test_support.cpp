@@ -1,0 +1,131 @@
+#include "ic_test_support.hpp"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "quask/fortran_format.hpp"
+
+extern char** environ;
+
+namespace ictest {
+
+namespace fs = std::filesystem;
+
+ScratchDir::ScratchDir() {
+  old_ = fs::current_path().string();
+  std::string tmpl = (fs::temp_directory_path() / "quask_ic_XXXXXX").string();
+  if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+  fs::current_path(path_);
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  fs::current_path(old_, ec);
+  fs::remove_all(path_, ec);
+}
+
+void write_text(const std::string& path, const std::string& text) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << text;
+}
+
+std::string read_text(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool exists(const std::string& path) { return fs::exists(path); }
+
+void write_fixed_column_file(const std::string& path, const std::vector<double>& freq1,
+                             const std::vector<double>& freq2, const std::vector<double>& delta,
+                             const std::vector<double>& s) {
+  using quask::fortran::Format;
+  const int n = static_cast<int>(freq1.size());
+  const int n3 = n + 6;
+  std::string out = " fixed-column test file\n";
+  out += Format("(I7,1X,A)")(n3, "num of modes") + "\n";
+  out += " heading 1\n heading 2\n heading 3\n";
+  const Format rec("(6X,F7.1,14X,F7.1,17X,F15.6)");
+  for (int i = 0; i < 6; ++i) out += rec(0.0, 0.0, 0.0) + "\n";
+  for (int i = 0; i < n; ++i) out += rec(freq1[i], freq2[i], delta[i]) + "\n";
+  if (!s.empty()) {
+    out += " some text before the matrix\nDushin Matrix S\n ---\n";
+    for (int r = 1; r <= n3; ++r) {
+      out += " row" + std::to_string(r) + "\n";
+      for (int c = 1; c <= n3; ++c) {
+        double v;
+        if (r <= 6 || c <= 6) {
+          v = r == c ? 1.0 : 0.0;
+        } else {
+          v = s[static_cast<std::size_t>((r - 7) * n + (c - 7))];
+        }
+        out += Format("(ES24.16)")(v);
+        if (c % 4 == 0 || c == n3) out += "\n";
+      }
+    }
+  }
+  write_text(path, out);
+}
+
+void write_nac_new(const std::string& path, int n_local, const std::vector<double>& values,
+                   bool with_rigid) {
+  std::string out = "NACME " + std::to_string(n_local) + "\n";
+  out += " Derivative Coupling (a.u.)\n";
+  out += " mode freq irrep\n";
+  out += " ---- ---- -----\n";
+  if (with_rigid) {
+    for (int i = 0; i < 6; ++i) out += " " + std::to_string(i + 1) + " A 0.0 x 999.0\n";
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    out += " " + std::to_string(i + 7) + " A 100.0 x " +
+           quask::fortran::Format("(ES24.16)")(values[i]) + "\n";
+  }
+  write_text(path, out);
+}
+
+void write_nac_old(const std::string& path, const std::vector<double>& values) {
+  std::string out;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    out += "m" + std::to_string(i + 1) + " " + quask::fortran::Format("(ES24.16)")(values[i]) + "\n";
+  }
+  write_text(path, out);
+}
+
+std::string ic_section(const std::vector<std::string>& lines) {
+  std::string s = "&ic_tvcf\n";
+  for (const auto& l : lines) s += "  " + l + "\n";
+  return s + "/\n";
+}
+
+int run(const std::vector<std::string>& argv, const std::string& out_file) {
+  std::fflush(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return 127;
+  int status = 0;
+  if (waitpid(pid, &status, 0) < 0) return 127;
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+}  // namespace ictest
