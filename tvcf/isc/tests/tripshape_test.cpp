@@ -230,3 +230,35 @@ TEST(TripshapeProgram, RefusesAnOutputOverAnInputAndANonsenseGrid) {
     EXPECT_FALSE(shape_test::exists(r.dir.file("rate.dat")));
   }
 }
+
+TEST(TripshapeProgram, FrequencyBroadeningInsideTheShiftedWindowAndRatesAfterIt) {
+  // The window iemin..iemax lies on the axis i dw + ead, the rows on the
+  // gap i dw: with ead = 0.03 the window ends at i = 6, and rows beyond it
+  // show 0 in every broadened column. The rate line takes the broadened
+  // value at the gap.
+  tripshape_run r({"ead = 0.03", "isgauss = .true.", "broadenfunc = frequency", "fwhm = 0.002"});
+  const auto res = r.run();
+  ASSERT_EQ(res.status, 0) << res.out << res.err;
+  EXPECT_TRUE(shape_test::exists(r.dir.file("broaden.dat")));
+  const double dw = M_PI / (tripshape_run::nt * tripshape_run::dt);
+  const auto file = read_lines(r.dir.file("rate.dat"));
+  ASSERT_GT(file.size(), 3u);
+  const double isc_rate = numbers_of(file[0].substr(37))[1];
+  bool seen_gap = false;
+  for (std::size_t k = 3; k < file.size(); ++k) {
+    const auto v = numbers_of(file[k]);
+    const int i = static_cast<int>(std::lround(v[0] / dw));
+    if (i > 6) {
+      for (int c : {4, 5, 6, 7, 8, 9, 11, 12}) EXPECT_EQ(v[static_cast<std::size_t>(c)], 0.0) << "i " << i;
+    } else {
+      EXPECT_GT(v[8], 0.0) << "i " << i;
+    }
+    if (i == 4) {
+      seen_gap = true;
+      EXPECT_NEAR(v[9], isc_rate, 1e-7 * isc_rate);
+      // ... which is not the unbroadened value.
+      EXPECT_GT(std::abs(v[8] / (1e-6 * marcus(4 * dw)) - 1.0), 0.01);
+    }
+  }
+  EXPECT_TRUE(seen_gap);
+}
