@@ -25,10 +25,11 @@ cmake --build build
 cmake --install build --prefix "$prefix" > /dev/null
 
 # The MPICH launcher. Debian's mpirun is MPICH's when MPICH is the chosen
-# alternative; otherwise point a launcher folder inside the build at
+# alternative; otherwise a launcher folder inside the build starts
 # mpirun.mpich.
 mpi_root=/usr
-if ! /usr/bin/mpirun --version 2>&1 | grep -qi -e hydra -e mpich; then
+launcher_info=$(/usr/bin/mpirun --version 2>&1 || true)
+if ! grep -qi -e hydra -e mpich <<< "$launcher_info"; then
   mpich_launcher=$(command -v mpirun.mpich || true)
   if [ -z "$mpich_launcher" ]; then
     echo "run-example: no MPICH launcher found (mpirun.mpich); run scripts/setup.sh" >&2
@@ -36,7 +37,8 @@ if ! /usr/bin/mpirun --version 2>&1 | grep -qi -e hydra -e mpich; then
   fi
   mpi_root=$top/build/mpich
   mkdir -p "$mpi_root/bin"
-  ln -sf "$mpich_launcher" "$mpi_root/bin/mpirun"
+  printf '#!/bin/sh\nexec %s "$@"\n' "$mpich_launcher" > "$mpi_root/bin/mpirun"
+  chmod +x "$mpi_root/bin/mpirun"
 fi
 
 export QUASK_ROOT=$prefix
@@ -51,7 +53,10 @@ cp "$example/quask.inp" "$example/coupling.dat" "$example/dipole.dat" "$example/
 
 echo
 echo "run-example: quask -input quask.inp -np $np   (in $run)"
-(cd "$run" && quask -input quask.inp -np "$np")
+if ! (cd "$run" && quask -input quask.inp -np "$np"); then
+  echo "run-example: quask ended with an error (see the messages above)" >&2
+  exit 1
+fi
 
 rel=${run#"$top"/}
 echo
