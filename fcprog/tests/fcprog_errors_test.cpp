@@ -1,0 +1,80 @@
+// fcprog refusals and stops: message and exit status of each.
+#include <gtest/gtest.h>
+
+#include "fcprog_job.hpp"
+
+using namespace fcprog_test;
+
+TEST(FcprogErrors, RefusedSettingsAndStops) {
+  struct Case {
+    const char* keys;
+    const char* message;  // expected on standard output
+  };
+  const Case cases[] = {
+      {"  blocksize = 0", "blocksize"},
+      {"  maxvib = -1", "maxvib"},
+      {"  dw = 0", "dw"},
+      {"  dw = -10 cm-1", "dw"},
+      {"  degauss = -1.0", "degauss"},
+      {"  fwhm = 0", "Gaussian width"},
+      {"  degauss = 10 cm-1\n  fwhm = 0", "fwhm"},
+      {"  seps = 100\n  freqeps = 1",
+       "  cal_nmode = 0. Please change parameter to make cal_nmode > 0\n  Stop!\n"},
+      {"  ead = 1 ev\n  fc_eps_emi = 1",
+       " Error! Two few states to calculate.\n Please decrease FC_eps_* (*: abs, emi, ic).\n Stop!\n"},
+      {"  ead = -1 ev", "Two few states to calculate."},
+      {"  flog = ctl.inp", "would replace"},
+      {"  dsfile = nothing.dat", "nothing.dat"},
+  };
+  for (const Case& c : cases) {
+    FcprogJob job;
+    job.prepare(std::string("  ead = 2 ev\n") + c.keys);
+    const RunResult r = job.run();
+    EXPECT_EQ(r.status, 1) << c.keys << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.keys << "\n" << r.out;
+    EXPECT_FALSE(job.dir.exists("spec.sums.emi.dat")) << c.keys;
+    EXPECT_EQ(job.dir.read("ctl.inp"), job.control) << "control file changed";
+  }
+}
+
+TEST(FcprogErrors, NoModeSelectedAlsoGoesToTheLog) {
+  FcprogJob job;
+  job.prepare("  seps = 100\n  freqeps = 1");
+  ASSERT_EQ(job.run().status, 1);
+  const auto log = job.lines("log");
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], "  cal_nmode = 0. Please change parameter to make cal_nmode > 0");
+  EXPECT_EQ(log.back(), "  Stop!");
+}
+
+TEST(FcprogErrors, BadInputFilesAndKeys) {
+  {  // no argument, missing control file
+    FcprogJob job;
+    EXPECT_NE(job.run({}).status, 0);
+    const RunResult r = job.run({"absent.inp"});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.out.find("absent.inp"), std::string::npos) << r.out;
+    EXPECT_FALSE(job.dir.exists("absent.inp"));
+  }
+  {  // a key that the section does not know
+    FcprogJob job;
+    job.prepare("  no_such_key = 3");
+    EXPECT_NE(job.run().status, 0);
+  }
+  {  // a coupling file without its mode table
+    FcprogJob job;
+    job.prepare("");
+    job.dir.write("vib.dat", "BEGIN_BASIC_INFO\n 3\n");
+    const RunResult r = job.run();
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.out.find("BEGIN_OUTPUT_1"), std::string::npos) << r.out;
+  }
+  {  // a mode record that is not a number
+    FcprogJob job;
+    job.prepare("");
+    std::string text = coupling_file_text(3, poisson_modes());
+    text.replace(text.find("1500.000000"), 11, "fifteen0000");
+    job.dir.write("vib.dat", text);
+    EXPECT_NE(job.run().status, 0);
+  }
+}
