@@ -251,6 +251,18 @@ TEST_F(Driver, NodeFileWinsOverCount) {
   EXPECT_FALSE(fs::exists(work / "nodefile"));
 }
 
+TEST_F(Driver, LeadingBlanksOfTheRootsAreDropped) {
+  control("do_spec_tvcf_ft = 1\n");
+  Result r = quask({"-input", "q.inp", "-np", "1"},
+                   {{"QUASK_ROOT", "  " + root.string()}, {"QUASK_MPI_ROOT", " " + mpiroot.string()}});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("\n    " + mpiroot.string() + "/bin/mpirun -machinefile nodefile " +
+                       root.string() + "/bin/optkern-mpi.exe q.inp\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(calls(), "mpirun [nodefile] hosts=1\noptkern-mpi.exe [q.inp]\n");
+}
+
 TEST_F(Driver, LaterOptionWins) {
   control("do_spec_tvcf_spec = 1\n", "first.inp");
   control("do_isc_tvcf_spec = 1\n", "second.inp");
@@ -471,6 +483,8 @@ TEST_F(Driver, ScriptStepsPassTheirArgumentsAndRefuseAMissingScript) {
   EXPECT_NE(r.out.find("  Do Submit transfer integral calculation\n  Do Submit reorganization "
                        "energy RE calculation\n"),
             std::string::npos);
+  // With no marker file the next step follows at once.
+  EXPECT_LT(r.seconds, 3.0);
 
   // A missing stage script ends the run before the step's scripts run.
   fs::remove(work / "calls.txt");
