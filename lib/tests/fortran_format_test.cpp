@@ -412,8 +412,8 @@ TEST_F(FormatOracle, ProgramLayouts) {
     const std::size_t n = v.size() / 6;
     s.block(fmt, "IR", n);
     for (std::size_t r = 0; r < n; ++r) {
-      std::string line = std::to_string(static_cast<int>(iv[r])) + " 6", what;
-      std::vector<Item> items{static_cast<int>(iv[r])};
+      std::string line = std::to_string(static_cast<int>(iv[r % iv.size()])) + " 6", what;
+      std::vector<Item> items{static_cast<int>(iv[r % iv.size()])};
       for (int k = 0; k < 6; ++k) {
         line += " " + oracle::bits_of(v[6 * r + k]);
         what += " " + oracle::hex_of(v[6 * r + k]);
@@ -450,7 +450,7 @@ TEST_F(FormatOracle, ProgramLayouts) {
         what += " " + oracle::hex_of(v[5 * r + k]);
         items.emplace_back(v[5 * r + k]);
       }
-      const int i = static_cast<int>(iv[r]);
+      const int i = static_cast<int>(iv[r % iv.size()]);
       line += " " + std::to_string(i);
       items.emplace_back(i);
       s.row(fmt, line, items, what);
@@ -476,7 +476,7 @@ TEST_F(FormatOracle, ListDirectedOutput) {
   s.block("*", "AIRRL", n);
   for (std::size_t r = 0; r < n; ++r) {
     const std::string a = texts[r % 4];
-    const int i = static_cast<int>(iv[r]);
+    const int i = static_cast<int>(iv[r % iv.size()]);
     const double x = v[2 * r], y = v[2 * r + 1];
     const bool l = (r % 3) == 0;
     s.row("*",
