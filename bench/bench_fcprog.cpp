@@ -4,6 +4,10 @@
 // Prints the states per second of each stage and of the whole.
 //
 //   bench_fcprog [modes-with-three-quanta]   (default 5; 20 modes in all)
+//
+// The listings (about 3.5 GB at the default size) go to a scratch folder in
+// $TMPDIR (else /tmp), removed afterwards; TMPDIR=/dev/shm measures the
+// program without the disk.
 #include <unistd.h>
 
 #include <algorithm>
@@ -97,8 +101,8 @@ int main(int argc, char** argv) {
   std::printf("states: %lld, active modes: %d, rate %.6e au\n", static_cast<long long>(n), nmode,
               rate);
   std::printf("enumeration : %8.3f s  %12.0f states/s\n", secs(t0, t1), n / secs(t0, t1));
-  std::printf("listings    : %8.3f s  %12.0f states/s  (%.0f MB)\n", secs(t1, t2), n / secs(t1, t2),
-              bytes / 1e6);
+  std::printf("listings    : %8.3f s  %12.0f states/s  (%.0f MB, %.0f MB/s)\n", secs(t1, t2),
+              n / secs(t1, t2), bytes / 1e6, bytes / 1e6 / secs(t1, t2));
   std::printf("broadening  : %8.3f s  %12.0f states/s  (%d grid points)\n", secs(t2, t3),
               n / secs(t2, t3), sp.n);
   std::printf("total       : %8.3f s  %12.0f states/s\n", total, n / total);

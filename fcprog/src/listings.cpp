@@ -51,6 +51,12 @@ class RowBuffer {
     n_ += n;
   }
   void put(const std::string& s) { put(s.data(), s.size()); }
+  // A piece of known width: copied without a length-dependent call.
+  template <std::size_t N>
+  void put_fixed(const char* s) {
+    std::memcpy(buf_.data() + n_, s, N);
+    n_ += N;
+  }
   void blanks(std::size_t n) {
     std::memset(buf_.data() + n_, ' ', n);
     n_ += n;
@@ -155,6 +161,8 @@ void write_trans(const Transitions& tr, const std::vector<int>& ord, int kind) {
   for (std::size_t q = 0; q < quantum4.size(); ++q)
     wq = std::max({wq, quantum4[q].size(), quantum2[q].size()});
   for (const std::string& p : position3) wp = std::max(wp, p.size());
+  // Every field at its nominal width (quanta below 100, positions below 1000).
+  const bool narrow = wq <= 4 && wp == 5 && top < 100;
   const std::size_t row_max = 256 + static_cast<std::size_t>(nmd) * (wq + wp + 1) +
                               static_cast<std::size_t>(8 * width_n);
   RowBuffer dbuf(dirac, flush_size + row_max);
@@ -175,8 +183,13 @@ void write_trans(const Transitions& tr, const std::vector<int>& ord, int kind) {
     for (int k = 0; k < nmd; ++k) {
       if (v[k] <= 0) continue;
       if (m > 0) dbuf.put(",", 1);
-      dbuf.put(quantum2[v[k]]);
-      dbuf.put(position3[k]);
+      if (narrow) {
+        dbuf.put_fixed<2>(quantum2[v[k]].data());
+        dbuf.put_fixed<5>(position3[k].data());
+      } else {
+        dbuf.put(quantum2[v[k]]);
+        dbuf.put(position3[k]);
+      }
       ++m;
     }
     if (m == 0) {
@@ -190,7 +203,11 @@ void write_trans(const Transitions& tr, const std::vector<int>& ord, int kind) {
     dbuf.put(" >\n", 3);
 
     qbuf.put(row.data(), row.size());
-    for (int k = 0; k < nmd; ++k) qbuf.put(quantum4[v[k]]);
+    if (narrow) {
+      for (int k = 0; k < nmd; ++k) qbuf.put_fixed<4>(quantum4[v[k]].data());
+    } else {
+      for (int k = 0; k < nmd; ++k) qbuf.put(quantum4[v[k]]);
+    }
     qbuf.put("\n", 1);
 
     dbuf.flush_if_full(flush_size);

@@ -78,3 +78,17 @@ TEST(FcprogErrors, BadInputFilesAndKeys) {
     EXPECT_NE(job.run().status, 0);
   }
 }
+
+TEST(FcprogErrors, PassArraysBeyondTheMachinesMemoryAreRefused) {
+  // Four strongly displaced modes keeping all 1001 absorption quanta:
+  // about 1e12 states, far beyond any machine's memory.
+  FcprogJob job;
+  const double d = displacement_for(500.0, 1000.0);
+  std::vector<FixtureMode> modes(4, mode(1000, d, 1000, d));
+  modes.push_back(mode(800, 0, 800, 0));
+  modes.push_back(mode(900, 0, 900, 0));
+  job.prepare("  maxvib = 1000\n  ead = 1 ev", modes, 4);
+  const RunResult r = job.run();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "  insufficient virtual memory, myid =    0, ierr =  1 . STOP!\n");
+}
