@@ -34,12 +34,17 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double cm1000 = 0.0045563352666800954;  // 1000 cm-1 in hartree
 
-// No output of the run may replace one of its inputs.
+// No output of the run may replace one of its inputs or the log.
 void check_outputs(const InputFile& in, const std::string& finp) {
   std::vector<std::string> outputs = {trim(in.flog), spectrum_file_name};
   for (int k = 0; k < 3; ++k) {
     outputs.push_back(dirac_listing_name(k));
     outputs.push_back(quanta_listing_name(k));
+  }
+  // The log is written first and must not be overwritten by a result file.
+  for (std::size_t k = 1; k < outputs.size(); ++k) {
+    if (same_file(outputs[0], outputs[k]))
+      throw Fatal(" Error! The log file " + outputs[0] + " would be replaced by a result file.\n Stop!");
   }
   for (const std::string& out : outputs) {
     for (const std::string& input : {finp, trim(in.dsfile)}) {

@@ -24,6 +24,8 @@ TEST(FcprogErrors, RefusedSettingsAndStops) {
        " Error! Two few states to calculate.\n Please decrease FC_eps_* (*: abs, emi, ic).\n Stop!\n"},
       {"  ead = -1 ev", "Two few states to calculate."},
       {"  flog = ctl.inp", "would replace"},
+      {"  flog = vib.dat", "would replace"},
+      {"  flog = spec.sums.abs.dat", "would be replaced"},
       {"  dsfile = nothing.dat", "nothing.dat"},
   };
   for (const Case& c : cases) {

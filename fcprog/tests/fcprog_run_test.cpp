@@ -68,6 +68,15 @@ TEST(FcprogRun, DisplacedEqualFrequencyModeGivesPoissonProgressions) {
   EXPECT_EQ(log.find("ERROR"), std::string::npos);
   EXPECT_FALSE(job.dir.exists(".ctl.inp"));
   EXPECT_FALSE(job.dir.exists(".input.convert"));
+
+  // fcprog-trim on the emission listing: Poisson(2) weights of at least 1%
+  // of the largest are those of n = 0..7.
+  const RunResult t = run_in(job.dir.path(), FCPROG_TRIM_EXE, {"spec.sums.emi.dat", "0.01"});
+  ASSERT_EQ(t.status, 0) << t.out;
+  const auto kept = job.rows("spec.sums.emi.long.dat");
+  ASSERT_EQ(kept.size(), 8u);
+  EXPECT_EQ(kept.back()[7], "7");
+  EXPECT_EQ(job.rows("spec.sums.emi.short.dat").back().size(), 7u);
 }
 
 TEST(FcprogRun, BlocksDoNotChangeTheResults) {
