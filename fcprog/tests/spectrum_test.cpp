@@ -49,9 +49,10 @@ TEST(Spectrum, WindowedBroadeningEqualsThePlainLoopBitForBit) {
       ene[j] = e(rng);
       spec[j] = a(rng) * a(rng);
     }
-    ene[7] = 20000 * cm;  // some sticks exactly on or halfway between points
-    ene[8] = 20005 * cm;
     const double wmin = 17000 * cm, dw = 10 * cm;
+    // Sticks on grid points and halfway between them, where the truncated
+    // distances sit on whole numbers.
+    for (int j = 0; j < 400; ++j) ene[j] = (100 + 2 * j + (j % 3 == 0 ? 0.5 : 0.0)) * dw + wmin;
     const int nw = static_cast<int>(std::round((27000 * cm - wmin) / dw));
     std::vector<double> ww_ref, fw_ref;
     broaden_plain(sigma_cm * cm, nw, wmin, dw, ww_ref, fw_ref, spec, ene);
