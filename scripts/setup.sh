@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ gfortran make
   googletest libgtest-dev
-  liblapack-dev libblas-dev
+  liblapack-dev libblas-dev libopenblas-serial-dev
   libfftw3-dev
   mpich libmpich-dev
 )
