@@ -207,6 +207,27 @@ TEST(IcKernel, PermutedModesGiveTheSameFunction) {
   }
 }
 
+TEST(ScaledProduct, ZdetmCases) {
+  cplx det[2];
+  const cplx f1[] = {20.0, 0.5, 3.0};
+  quask::tvcf::zdetm(f1, 3, det);
+  EXPECT_NEAR(std::abs(det[0] - cplx(3.0)), 0.0, 1e-15);
+  EXPECT_EQ(det[1], cplx(1.0));
+  quask::tvcf::zdetm(f1, 0, det);
+  EXPECT_EQ(det[0], cplx(1.0));
+  EXPECT_EQ(det[1], cplx(0.0));
+  const cplx f2[] = {1e5, 0.0, 7.0};
+  quask::tvcf::zdetm(f2, 3, det);
+  EXPECT_EQ(det[0], cplx(0.0));
+  EXPECT_EQ(det[1], cplx(5.0));  // the exponent reached before the zero
+  // A mantissa whose modulus rounds to 10 while its tenth rounds below 1
+  // must not make the normalisation cycle.
+  const cplx f3[] = {cplx(6.6660831535221545, 7.4540817939118513)};
+  quask::tvcf::zdetm(f3, 1, det);
+  EXPECT_LT(std::abs(det[0]), 10.0);
+  EXPECT_NEAR(std::abs(det[0]) * std::pow(10.0, det[1].real()), std::abs(f3[0]), 1e-13);
+}
+
 TEST(IcKernel, BlocksGiveTheValuesOfTheWholeGrid) {
   const Model m = rotated_model();
   const int nt = 20;

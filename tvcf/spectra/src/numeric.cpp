@@ -38,17 +38,16 @@ void zdetm(const cplx* a, int n, cplx det[2]) {
     const double r = std::abs(det[0]);
     if (r == 0.0) return;
     if (!std::isfinite(r)) return;
-    for (;;) {
-      const double m = std::abs(det[0]);
-      if (m >= 10.0) {
-        det[0] /= 10.0;
-        det[1] += 1.0;
-      } else if (m < 1.0) {
-        det[0] *= 10.0;
-        det[1] -= 1.0;
-      } else {
-        break;
-      }
+    // Scale up, then down, each loop once: alternating tests could cycle
+    // forever on a mantissa whose modulus rounds to >= 10 while a tenth of
+    // it rounds to < 1.
+    while (std::abs(det[0]) < 1.0) {
+      det[0] *= 10.0;
+      det[1] -= 1.0;
+    }
+    while (std::abs(det[0]) >= 10.0) {
+      det[0] /= 10.0;
+      det[1] += 1.0;
     }
   }
 }
