@@ -149,6 +149,7 @@ class Parser {
       c = peek();
     }
     if (negative && c != 'P') fail("a sign belongs only to a scale factor");
+    if (has_number && n == 0 && c != 'P' && c != 'X') fail("repeat count 0");
     if (c == '(') {
       const std::size_t start = nodes_.size();
       Node g{Op::GroupStart};
@@ -443,11 +444,6 @@ void Format::Impl::run(std::string& out, const std::vector<Item>& items) const {
     switch (nd.op) {
       case Op::GroupStart:
         stack[sp++] = Frame{pc + 1, nd.n - 1};
-        if (nd.n <= 0) {  // a group repeated zero times
-          --sp;
-          pc = nd.match + 1;
-          continue;
-        }
         break;
       case Op::GroupEnd: {
         Frame& f = stack[sp - 1];
