@@ -157,6 +157,30 @@ TEST(FixedColumns, RefusesBadInput) {
   }
 }
 
+TEST(IcReader, RefusesUnusableFrequencies) {
+  ictest::ScratchDir dir;
+  struct Case {
+    const char* what;
+    double f1, freqscale;
+  };
+  // A negative state-1 frequency of the fixed layout keeps its sign; a zero
+  // scale factor or one that leaves subnormal frequencies is unusable too.
+  const Case cases[] = {{"negative", -900, 1.0}, {"zero scale", 900, 0.0}, {"tiny", 900, 1e-310}};
+  for (const Case& c : cases) {
+    ictest::write_fixed_column_file("fixed.dat", {c.f1, 1500}, {1000, 1400}, {0.5, 1.0});
+    ic_inputfile in;
+    init(in);
+    in.dsfile = "fixed.dat";
+    in.dushtype = 2;
+    in.dushin = false;
+    in.freqscale = c.freqscale;
+    in.dt = 10;
+    ic_dushindata r;
+    std::ostringstream log;
+    EXPECT_THROW(readdushinout(in, r, log), Fatal) << c.what;
+  }
+}
+
 // A record of n3 modes whose first index column is `order1`.
 ic_dushindata record(int n3, const std::vector<int>& order1) {
   ic_dushindata r;
