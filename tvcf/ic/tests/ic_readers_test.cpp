@@ -13,6 +13,8 @@
 #include "ic_readdushin.hpp"
 #include "ic_test_support.hpp"
 #include "quask/errors.hpp"
+#include "quask/section_reader.hpp"
+#include "quask/strings.hpp"
 
 namespace {
 
@@ -51,6 +53,46 @@ TEST(IcSettings, PrepareDataDerivesEvertAndTheGrid) {
     in.dt = dt;
     EXPECT_THROW(prepare_data(in), Fatal) << tmax << " " << dt;
   }
+}
+
+TEST(IcSettings, SectionAcceptsEveryKeyOfTheGroup) {
+  ictest::ScratchDir dir;
+  const std::vector<std::string> lines = {
+      "dushtype = 2", "d12 = 1", "dush12 = 3", "dushin = .false.", "temp = 77 K", "tmin = 1",
+      "tmax = 2 fs", "dt = 0.1 fs", "samemode = 2", "ead = 1 eV", "dsfile = a.dat",
+      "ftfile = b.dat", "coulfile = c.dat", "debug = .true.", "mode = 4", "ftbin = .true.",
+      "evert = -0.1", "logfile = l.log", "freqscale = 0.97", "samed = .true.", "samefreq = .true.",
+      "dscale = 1.5", "electyp = MOLPRO", "gfile = g.dat", "isgauss = .true.", "degauss = 5",
+      "fwhm = 6", "fwhmt = 7", "fwhm_w = 8", "fwhm_t = 9", "lifetime = 10", "fwhm_n = 11",
+      "broadentype = lorentzian", "broadenfunc = freq", "emax = 12", "scalemaxomega = 13",
+      "deltaomega = 14", "deltan = 15", "maxinttau = 16", "fofile = fo.dat", "fosfile = fos.dat",
+      "nscale = 17", "isorder = .true.", "n3all = .true.", "dcouplfile = dc.dat",
+      "if_dcoupl = .true.", "if_upcovert = .true."};
+  ictest::write_text("ctl", ictest::ic_section(lines));
+  ic_inputfile in;
+  init(in);
+  const quask::fortran::KeyTable table = ic_tvcf_keys(in);
+  EXPECT_EQ(table.keys().size(), 47u);
+  quask::readinput("ctl", ".input.convert", "&ic_tvcf", "/",
+                   [&](const std::string& fnew, const std::string& fconvert) {
+                     quask::read_input_table(fnew, fconvert, table);
+                   });
+  EXPECT_EQ(in.dushtype, 2);
+  EXPECT_EQ(in.d12, 1);
+  EXPECT_EQ(in.dush12, 3);
+  EXPECT_FALSE(in.dushin);
+  EXPECT_EQ(in.temp, 77.0);
+  EXPECT_NEAR(in.dt, 0.1 / 0.024188843265, 1e-13);  // E25.15 round trip
+  EXPECT_NEAR(in.ead, 1 / 27.21139617, 1e-15);
+  EXPECT_EQ(quask::trim(in.coulfile), "c.dat");
+  EXPECT_TRUE(in.ftbin);
+  EXPECT_EQ(in.evert, -0.1);
+  EXPECT_EQ(quask::trim(in.electyp), "MOLPRO");
+  EXPECT_EQ(in.fwhm_n, 11);
+  EXPECT_EQ(in.maxinttau, 16);
+  EXPECT_TRUE(in.n3all && in.if_dcoupl && in.if_upcovert && in.isorder);
+  EXPECT_EQ(quask::trim(in.dcouplfile), "dc.dat");
+  EXPECT_EQ(quask::trim(in.logfile), "l.log");
 }
 
 TEST(IcSettings, ChecksRefuseMissingNamesAndOutputsOverInputs) {
