@@ -126,6 +126,8 @@ TEST(Format, LayoutRecordsReversionAndTermination) {
   EXPECT_EQ(Format("(T5,'a',TL2,'b',TR3,'c',/,'d')")(), "   ba  c\nd");
   EXPECT_EQ(Format("(I2,T10,'a',T3,'b')")(1), " 1b      a");
   EXPECT_EQ(Format("(I2,5X)")(1), " 1");
+  EXPECT_EQ(Format("('abcdef',TL7,'X')")(), "Xbcdef");  // TL stops at the record start
+  EXPECT_EQ(Format("(3X,T6,I2)")(1, 2), "      1\n      2");
   // Output stops at the first data descriptor without an item, or at ':'.
   EXPECT_EQ(Format("(I3,'x',I3)")(1), "  1x");
   EXPECT_EQ(Format("(I3,:,'x',I3)")(1), "  1");
@@ -456,6 +458,61 @@ TEST_F(FormatOracle, ProgramLayouts) {
       items.emplace_back(i);
       s.row(fmt, line, items, what);
     }
+  }
+  s.check(exe_);
+}
+
+// Random formats of real descriptors and positioning, with every count of
+// items: records, skips, scale factors, reversion and termination. T and TL
+// are left out: in some chains of them (consecutive TL past the record
+// start, T in a repeated group after a reversion) gfortran's positions are
+// not the standard's, which we keep; plain uses agree and are covered by the
+// hand-written cases.
+std::string random_format(std::mt19937_64& rng, int depth) {
+  const auto rn = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const int count = rn(4) + 1;
+  std::string f;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) f += ",";
+    switch (rn(depth < 2 ? 12 : 11)) {
+      case 0: f += "F" + std::to_string(rn(14) + 1) + "." + std::to_string(rn(6)); break;
+      case 1: f += "E" + std::to_string(rn(16) + 1) + "." + std::to_string(rn(6) + 3); break;
+      case 2: f += "ES" + std::to_string(rn(16) + 1) + "." + std::to_string(rn(6) + 1); break;
+      case 3: f += "G" + std::to_string(rn(16) + 1) + "." + std::to_string(rn(6) + 3); break;
+      case 4: f += "D" + std::to_string(rn(16) + 1) + "." + std::to_string(rn(6) + 3); break;
+      case 5: f += std::to_string(rn(4) + 1) + "X"; break;
+      case 6: f += "TR" + std::to_string(rn(20) + 1); break;
+      case 7: f += std::to_string(rn(4) - 1) + "P"; break;
+      case 8: f += rn(2) ? "/" : ":"; break;
+      case 9: f += rn(2) ? "'ab'" : "\"\"\"\""; break;
+      case 10: f += std::to_string(rn(3) + 1) + "F8.3"; break;
+      default: f += std::to_string(rn(3) + 1) + "(" + random_format(rng, depth + 1) + ")"; break;
+    }
+  }
+  return f;
+}
+
+TEST_F(FormatOracle, RandomFormatsOfReals) {
+  std::mt19937_64 rng(6);
+  const std::vector<double> v = test_values(200, 7);
+  Script s;
+  int cases = 0;
+  while (cases < 1500) {
+    const std::string fmt = "(" + random_format(rng, 0) + ")";
+    const std::size_t n = rng() % 7 + 1;
+    std::vector<double> values;
+    std::vector<Item> items;
+    for (std::size_t k = 0; k < n; ++k) {
+      values.push_back(v[rng() % v.size()]);
+      items.emplace_back(values.back());
+    }
+    try {
+      Format(fmt).format(items);
+    } catch (const std::invalid_argument&) {
+      continue;  // no data descriptor to revert to, as gfortran also refuses
+    }
+    ++cases;
+    s.reals(fmt, values, n);
   }
   s.check(exe_);
 }
