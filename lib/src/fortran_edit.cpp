@@ -70,6 +70,46 @@ int sci_digits(double a, int n, char* dig) {
   return x;
 }
 
+// Digits of |a| / 10^drop rounded to an integer (ties to even), from the
+// exact decimal expansion of the double. Returns their count.
+int round_to_tens(double a, int drop, char* out) {
+  std::string exact(1500, '\0');
+  auto r = std::to_chars(exact.data(), exact.data() + exact.size(), a, std::chars_format::fixed, 1074);
+  exact.resize(static_cast<std::size_t>(r.ptr - exact.data()));
+  const std::size_t dot = exact.find('.');
+  const std::string whole = exact.substr(0, dot);
+  const std::string frac = dot == std::string::npos ? std::string() : exact.substr(dot + 1);
+  const std::size_t keep = whole.size() > static_cast<std::size_t>(drop) ? whole.size() - drop : 0;
+  std::string q = keep > 0 ? whole.substr(0, keep) : "0";
+  const std::string rest = whole.substr(keep) + frac;
+  // Pad the dropped part so that it has exactly `drop` integer digits.
+  const std::string dropped =
+      std::string(static_cast<std::size_t>(drop) > whole.size() - keep
+                      ? static_cast<std::size_t>(drop) - (whole.size() - keep)
+                      : 0,
+                  '0') +
+      rest;
+  bool up = false;
+  if (!dropped.empty()) {
+    if (dropped[0] > '5') {
+      up = true;
+    } else if (dropped[0] == '5') {
+      up = dropped.find_first_not_of('0', 1) != std::string::npos || ((q.back() - '0') % 2 == 1);
+    }
+  }
+  if (up) {
+    int i = static_cast<int>(q.size()) - 1;
+    while (i >= 0 && q[static_cast<std::size_t>(i)] == '9') q[static_cast<std::size_t>(i--)] = '0';
+    if (i < 0) {
+      q.insert(q.begin(), '1');
+    } else {
+      ++q[static_cast<std::size_t>(i)];
+    }
+  }
+  std::memcpy(out, q.data(), q.size());
+  return static_cast<int>(q.size());
+}
+
 int num_digits(int v) {
   int n = 1;
   while (v >= 10) {
@@ -161,20 +201,26 @@ int put_fixed(char* out, double v, int w, int d, int scale) {
     // Cannot fit any field we allow; avoids 300-digit conversions.
     if (a >= std::pow(10.0, std::min(w, 308))) return stars(out, w);
   }
-  const int p = d + scale > 0 ? d + scale : 0;
-  char buf[kFieldBuffer];
-  auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, p);
-  // All digits without the point, and the count of them before the point.
+  const int p = d + scale;
+  // All digits without the point, and the count of them before the point:
+  // |v| rounded to p decimals.
   char all[kFieldBuffer];
   int nall = 0, nint = 0;
-  for (const char* q = buf; q < r.ptr; ++q) {
-    if (*q == '.') {
-      nint = nall;
-    } else {
-      all[nall++] = *q;
+  if (p >= 0) {
+    char buf[kFieldBuffer];
+    auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, p);
+    for (const char* q = buf; q < r.ptr; ++q) {
+      if (*q == '.') {
+        nint = nall;
+      } else {
+        all[nall++] = *q;
+      }
     }
+    if (p == 0) nint = nall;
+  } else {
+    nall = round_to_tens(a, -p, all);
+    nint = nall - p;
   }
-  if (p == 0) nint = nall;
   // Moving the point by the scale factor: value * 10^scale.
   int point = nint + scale;
   char body[kFieldBuffer];
