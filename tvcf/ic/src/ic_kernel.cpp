@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "quask/tvcf/determinant_core.hpp"
-#include "quask/tvcf/numeric.hpp"
 
 extern "C" void zgemm_(const char* transa, const char* transb, const int* m, const int* n,
                        const int* k, const std::complex<double>* alpha, const std::complex<double>* a,
                        const int* lda, const std::complex<double>* b, const int* ldb,
                        const std::complex<double>* beta, std::complex<double>* c, const int* ldc);
+extern "C" void dgemm_(const char* transa, const char* transb, const int* m, const int* n,
+                       const int* k, const double* alpha, const double* a, const int* lda,
+                       const double* b, const int* ldb, const double* beta, double* c,
+                       const int* ldc);
 
 namespace quask::tvcf::ic {
 
@@ -59,11 +62,17 @@ void getintegratedata(const ic_inputfile& in, const ic_dushindata& r, int n_tau,
       }
     }
   }
-  // Many pairs: the four pair matrices as two level-3 products; few pairs
-  // (one mode, say): only the columns of the inverse-kernel blocks needed.
+  // Many pairs: the pair matrices as two level-3 products; few pairs (one
+  // mode, say): one dot product each.
   const bool dense = pairs.size() > un;
 
-  DeterminantCore core(n, CoreWants{true, true});
+  // The inverse-kernel blocks are (b+a)^-1 b (b-a)^-1 = (X + Y)/2 and
+  // (b-a)^-1 a (b+a)^-1 = (X - Y)/2 with X = (b-a)^-1, Y = (b+a)^-1, so the
+  // trace-like term of a pair needs only two products:
+  //   trginvk(l,k) = [g(k) (stes X)(l,k) - h(k) (sp Y)(l,k)] / 2,
+  // stes = S^T diag(be - ae) S, sp = S^T diag(be + ae) S, g = bg - ag,
+  // h = bg + ag, every per-mode factor in the core's stable form.
+  DeterminantCore core(n, CoreWants{false, true});
   CoreModel model;
   model.n = n;
   model.omegag = r.omegag.data();
@@ -72,11 +81,11 @@ void getintegratedata(const ic_inputfile& in, const ic_dushindata& r, int n_tau,
   model.temp = in.temp;
   model.thermal_rotated = true;
 
-  std::vector<cplx> k12(dense ? 2 * un * un : 0);   // [invk11 | invk12]
-  std::vector<cplx> pa(dense ? 2 * un * un : 0);    // staes [invk11 | invk12]
-  std::vector<cplx> pb(dense ? 2 * un * un : 0);    // stbes [invk11 | invk12]
-  std::vector<cplx> c11(un), c12(un), tmp(un);
-  std::vector<cplx> ed(un), sted(un), ib(un), y(un), temp5(un);
+  const std::size_t nn = un * un;
+  std::vector<double> sw(4 * nn), prod(4 * nn);   // [diag(x) S] blocks, S^T [..]
+  std::vector<cplx> stes(nn), sp(nn);
+  std::vector<cplx> a1(dense ? nn : 0), a2(dense ? nn : 0);
+  std::vector<cplx> ed(un), sted(un), ib(un), temp5(un);
   const double* s = r.s.data();
   const double* d = r.d.data();
   const cplx nan(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
@@ -90,18 +99,35 @@ void getintegratedata(const ic_inputfile& in, const ic_dushindata& r, int n_tau,
       continue;
     }
     usqrt[ift] = core.usqrt();
-    const cplx* ag = core.ag();
-    const cplx* bg = core.bg();
     const cplx* g = core.g();
+    const cplx* h = core.pd();
     const cplx* e = core.e();
-    const cplx* a = core.a();
-    const cplx* b = core.b();
-    const cplx* staes = core.staes();
-    const cplx* stbes = core.stbes();
+    const cplx* pr = core.pr();
     const cplx* ipa = core.inv_bpa();
     const cplx* ima = core.inv_bma();
 
-    // sted = S^T diag(e) D, invbmasted = (b - a)^-1 sted.
+    // stes and sp as one real product S^T [diag(Re e) S | diag(Im e) S |
+    // diag(Re p) S | diag(Im p) S].
+    for (std::size_t p = 0; p < un; ++p) {
+      const double* col = s + p * un;
+      for (std::size_t q = 0; q < un; ++q) {
+        sw[q + p * un] = e[q].real() * col[q];
+        sw[q + p * un + nn] = e[q].imag() * col[q];
+        sw[q + p * un + 2 * nn] = pr[q].real() * col[q];
+        sw[q + p * un + 3 * nn] = pr[q].imag() * col[q];
+      }
+    }
+    {
+      const int n4 = 4 * n;
+      const double one = 1.0, zero = 0.0;
+      dgemm_("T", "N", &n, &n4, &n, &one, s, &n, sw.data(), &n, &zero, prod.data(), &n);
+    }
+    for (std::size_t k = 0; k < nn; ++k) {
+      stes[k] = cplx(prod[k], prod[k + nn]);
+      sp[k] = cplx(prod[k + 2 * nn], prod[k + 3 * nn]);
+    }
+
+    // sted = S^T diag(e) D, invbmasted = (b - a)^-1 sted, temp5 = stes invbmasted.
     for (std::size_t q = 0; q < un; ++q) ed[q] = d[q] * e[q];
     for (std::size_t p = 0; p < un; ++p) {
       cplx acc = 0.0;
@@ -110,18 +136,7 @@ void getintegratedata(const ic_inputfile& in, const ic_dushindata& r, int n_tau,
       sted[p] = acc;
     }
     matvec(n, ima, sted.data(), ib.data());
-    // temp5 = S^T diag(e) S invbmasted, without forming the matrix.
-    for (std::size_t q = 0; q < un; ++q) {
-      cplx acc = 0.0;
-      for (std::size_t p = 0; p < un; ++p) acc += s[q + p * un] * ib[p];
-      y[q] = acc * e[q];
-    }
-    for (std::size_t p = 0; p < un; ++p) {
-      cplx acc = 0.0;
-      const double* col = s + p * un;
-      for (std::size_t q = 0; q < un; ++q) acc += col[q] * y[q];
-      temp5[p] = acc;
-    }
+    matvec(n, stes.data(), ib.data(), temp5.data());
     // Franck-Condon factor exp(i (D^T diag(e) D - sted^T (b-a)^-1 sted)).
     cplx dd = 0.0;
     for (std::size_t p = 0; p < un; ++p) dd += (d[p] * d[p]) * e[p];
@@ -129,37 +144,23 @@ void getintegratedata(const ic_inputfile& in, const ic_dushindata& r, int n_tau,
 
     cplx sum = 0.0;
     if (dense) {
-      zsymm3(n, ipa, b, ima, k12.data());
-      zsymm3(n, ima, a, ipa, k12.data() + un * un);
-      const int n2 = 2 * n;
       const cplx one = 1.0, zero = 0.0;
-      zgemm_("N", "N", &n, &n2, &n, &one, staes, &n, k12.data(), &n, &zero, pa.data(), &n);
-      zgemm_("N", "N", &n, &n2, &n, &one, stbes, &n, k12.data(), &n, &zero, pb.data(), &n);
-      for (const Pair& pr : pairs) {
-        const std::size_t lk = static_cast<std::size_t>(pr.l) + static_cast<std::size_t>(pr.k) * un;
-        const cplx t1 = pa[lk], t3 = pa[lk + un * un];  // staes invk11, staes invk12
-        const cplx t4 = pb[lk], t2 = pb[lk + un * un];  // stbes invk11, stbes invk12
-        const cplx trg = bg[pr.k] * (t2 - t1) + ag[pr.k] * (t3 - t4);
-        sum += pr.wr * (I * trg + g[pr.k] * ib[pr.k] * (temp5[pr.l] - sted[pr.l]));
+      zgemm_("N", "N", &n, &n, &n, &one, stes.data(), &n, ima, &n, &zero, a1.data(), &n);
+      zgemm_("N", "N", &n, &n, &n, &one, sp.data(), &n, ipa, &n, &zero, a2.data(), &n);
+      for (const Pair& pp : pairs) {
+        const std::size_t lk = static_cast<std::size_t>(pp.l) + static_cast<std::size_t>(pp.k) * un;
+        const cplx trg = 0.5 * (g[pp.k] * a1[lk] - h[pp.k] * a2[lk]);
+        sum += pp.wr * (I * trg + g[pp.k] * ib[pp.k] * (temp5[pp.l] - sted[pp.l]));
       }
     } else {
-      int kcur = -1;
-      for (const Pair& pr : pairs) {
-        if (pr.k != kcur) {
-          kcur = pr.k;
-          const std::size_t kc = static_cast<std::size_t>(kcur) * un;
-          matvec(n, b, ima + kc, tmp.data());  // invk11(:,k) = (b+a)^-1 b (b-a)^-1(:,k)
-          matvec(n, ipa, tmp.data(), c11.data());
-          matvec(n, a, ipa + kc, tmp.data());  // invk12(:,k) = (b-a)^-1 a (b+a)^-1(:,k)
-          matvec(n, ima, tmp.data(), c12.data());
-        }
-        // staes and stbes are symmetric: row l is column l.
-        const cplx* sa = staes + static_cast<std::size_t>(pr.l) * un;
-        const cplx* sb = stbes + static_cast<std::size_t>(pr.l) * un;
-        const cplx t1 = cmplx_dot(n, sa, c11.data()), t2 = cmplx_dot(n, sb, c12.data());
-        const cplx t3 = cmplx_dot(n, sa, c12.data()), t4 = cmplx_dot(n, sb, c11.data());
-        const cplx trg = bg[pr.k] * (t2 - t1) + ag[pr.k] * (t3 - t4);
-        sum += pr.wr * (I * trg + g[pr.k] * ib[pr.k] * (temp5[pr.l] - sted[pr.l]));
+      for (const Pair& pp : pairs) {
+        // stes and sp are symmetric: row l is column l.
+        const std::size_t lc = static_cast<std::size_t>(pp.l) * un;
+        const std::size_t kc = static_cast<std::size_t>(pp.k) * un;
+        const cplx x1 = cmplx_dot(n, stes.data() + lc, ima + kc);
+        const cplx x2 = cmplx_dot(n, sp.data() + lc, ipa + kc);
+        const cplx trg = 0.5 * (g[pp.k] * x1 - h[pp.k] * x2);
+        sum += pp.wr * (I * trg + g[pp.k] * ib[pp.k] * (temp5[pp.l] - sted[pp.l]));
       }
     }
     f[ift] = sum * eke;

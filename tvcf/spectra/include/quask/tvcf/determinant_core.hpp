@@ -70,6 +70,10 @@ class DeterminantCore {
   const cplx* be() const { return be_.data(); }
   const cplx* g() const { return g_.data(); }
   const cplx* e() const { return e_.data(); }
+  // The per-mode sums in the same stable form: bg + ag (diagonal) and
+  // be + ae (rotated).
+  const cplx* pd() const { return pd_.data(); }
+  const cplx* pr() const { return pr_.data(); }
 
   // With wants.state_matrices: a, b, S^T diag(ae) S, S^T diag(be) S.
   const cplx* a() const { return a_.data(); }
