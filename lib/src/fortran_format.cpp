@@ -216,6 +216,7 @@ class Parser {
         if (peek() == '.') {
           ++pos_;
           d.m = number();
+          if (d.w > 0 && d.m > d.w) fail("minimum digits exceed the field width");
         }
         break;
       case 'F':
@@ -532,6 +533,7 @@ std::string field(int n, const char* buf) { return std::string(buf, static_cast<
 
 std::string edit_i(std::int64_t v, int w, int m) {
   detail::check_numeric_field(w, m < 0 ? 0 : m, "edit_i");
+  if (w > 0 && m > w) throw std::invalid_argument("edit_i: minimum digits exceed the field width");
   char buf[detail::kFieldBuffer];
   return field(detail::put_int(buf, v, w, m), buf);
 }

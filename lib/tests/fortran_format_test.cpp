@@ -151,7 +151,8 @@ TEST(Format, LayoutRecordsReversionAndTermination) {
 
 TEST(Format, RejectsBadFormatsAndMismatchedItems) {
   for (const char* bad :
-       {"(F10)", "(I3", "(Q5)", "('abc)", "(E0.3)", "(I3 I4)", "(-2I3)", "(0(I3))", "(0I3)"}) {
+       {"(F10)", "(I3", "(Q5)", "('abc)", "(E0.3)", "(I3 I4)", "(-2I3)", "(0(I3))", "(0I3)",
+        "(I2.3)"}) {
     EXPECT_THROW(Format{bad}, std::invalid_argument) << bad;
   }
   EXPECT_THROW(Format("(F10.3)")(1), std::invalid_argument);
@@ -490,6 +491,50 @@ std::string random_format(std::mt19937_64& rng, int depth) {
     }
   }
   return f;
+}
+
+std::string random_int_format(std::mt19937_64& rng, int depth) {
+  const auto rn = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const int count = rn(4) + 1;
+  std::string f;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) f += ",";
+    switch (rn(depth < 2 ? 8 : 7)) {
+      case 0: f += "I" + std::to_string(rn(12) + 1); break;
+      case 1: f += "I" + std::to_string(rn(12) + 1) + "." + std::to_string(rn(14)); break;
+      case 2: f += rn(2) ? "I0" : "I0." + std::to_string(rn(6)); break;
+      case 3: f += std::to_string(rn(3) + 1) + "X"; break;
+      case 4: f += rn(2) ? "/" : ":"; break;
+      case 5: f += "'x'"; break;
+      case 6: f += std::to_string(rn(3) + 1) + "I4"; break;
+      default: f += std::to_string(rn(3) + 1) + "(" + random_int_format(rng, depth + 1) + ")"; break;
+    }
+  }
+  return f;
+}
+
+TEST_F(FormatOracle, RandomFormatsOfIntegers) {
+  std::mt19937_64 rng(8);
+  const std::vector<std::int64_t> iv = test_ints(500, 9);
+  Script s;
+  for (int cases = 0; cases < 1000;) {
+    const std::string fmt = "(" + random_int_format(rng, 0) + ")";
+    const std::size_t n = rng() % 6 + 1;
+    std::vector<std::int64_t> values;
+    std::vector<Item> items;
+    for (std::size_t k = 0; k < n; ++k) {
+      values.push_back(iv[rng() % iv.size()]);
+      items.emplace_back(static_cast<int>(values.back()));
+    }
+    try {
+      Format(fmt).format(items);
+    } catch (const std::invalid_argument&) {
+      continue;
+    }
+    ++cases;
+    s.ints(fmt, values, n);
+  }
+  s.check(exe_);
 }
 
 TEST_F(FormatOracle, RandomFormatsOfReals) {
