@@ -286,6 +286,26 @@ TEST(NradkernMpi, SameFilesAsTheSerialProgramForAnyProcessCount) {
   }
 }
 
+TEST(NradkernMpi, DebugStampsComeOnceFromRankZero) {
+  ictest::ScratchDir dir;
+  write_mpi_case();
+  write_text("ctl", ictest::ic_section({"dsfile = ds.dat", "coulfile = nac.dat", "ftfile = ft.dat",
+                                        "tmax = 40", "dt = 10", "debug = .true."}));
+  ASSERT_EQ(run({"timeout", "120", QUASK_MPIEXEC, "-np", "3", NRADKERN_MPI_EXE, "ctl"}, "mpi.txt"), 0)
+      << read_text("mpi.txt");
+  const std::vector<std::string> log = lines_of(read_text("log"));
+  int begin = 0, end = 0;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log[i].rfind("Begin:  ", 0) == 0) ++begin;
+    if (log[i].rfind("End:    ", 0) == 0) {
+      ++end;
+      EXPECT_EQ(i + 2, log.size());  // the last lines: the stamp and an empty line
+    }
+  }
+  EXPECT_EQ(begin, 1);
+  EXPECT_EQ(end, 1);
+}
+
 TEST(NradkernMpi, BadCouplingFileEndsTheJob) {
   ictest::ScratchDir dir;
   write_mpi_case();
