@@ -30,6 +30,7 @@ enum class Op {
   Slash,    // new record
   Colon,    // stop when no items remain
   Scale,    // kP
+  Dollar,   // $: the WRITE ends without ending its last record
   GroupStart,
   GroupEnd,
 };
@@ -179,6 +180,10 @@ class Parser {
       case ':':
         nodes_.push_back(Node{Op::Colon});
         return false;
+      case '$':
+        if (has_number) fail("repeat count on $");
+        nodes_.push_back(Node{Op::Dollar});
+        return true;
       case 'P': {
         if (!has_number) fail("scale factor without a number");
         Node p{Op::Scale};
@@ -347,7 +352,8 @@ struct Format::Impl {
   bool has_data = false;
   bool reversion_has_data = false;  // a data descriptor from the reversion point on
 
-  void run(std::string& out, const std::vector<Item>& items) const;
+  // Returns whether a "$" asked to leave the last record open.
+  bool run(std::string& out, const std::vector<Item>& items) const;
   [[noreturn]] void mismatch(const Item& item, std::size_t index, const char* wanted) const {
     throw std::invalid_argument("format \"" + spec + "\": item " + std::to_string(index + 1) +
                                 " is " + kind_name(item.kind) + ", the descriptor wants " +
@@ -355,7 +361,7 @@ struct Format::Impl {
   }
 };
 
-void Format::Impl::run(std::string& out, const std::vector<Item>& items) const {
+bool Format::Impl::run(std::string& out, const std::vector<Item>& items) const {
   if (!items.empty() && !has_data) {
     throw std::invalid_argument("format \"" + spec + "\" has no edit descriptor for its items");
   }
@@ -366,6 +372,7 @@ void Format::Impl::run(std::string& out, const std::vector<Item>& items) const {
   } stack[kMaxDepth + 2];
   int sp = 0;
   int scale = 0;
+  bool open_end = false;
   std::size_t next = 0;
   const int size = static_cast<int>(nodes.size());
   char buf[detail::kFieldBuffer];
@@ -377,7 +384,7 @@ void Format::Impl::run(std::string& out, const std::vector<Item>& items) const {
         throw std::invalid_argument("format \"" + spec +
                                     "\" repeats without an edit descriptor for its items");
       }
-      rec.new_record();
+      if (!open_end) rec.new_record();  // after "$" gfortran stays in the record
       pc = reversion;
       continue;
     }
@@ -472,7 +479,10 @@ void Format::Impl::run(std::string& out, const std::vector<Item>& items) const {
         rec.new_record();
         break;
       case Op::Colon:
-        if (next == items.size()) return;
+        if (next == items.size()) return open_end;
+        break;
+      case Op::Dollar:
+        open_end = true;
         break;
       case Op::Scale:
         scale = nd.n;
@@ -482,6 +492,7 @@ void Format::Impl::run(std::string& out, const std::vector<Item>& items) const {
     }
     ++pc;
   }
+  return open_end;
 }
 
 Format::Format(std::string_view spec) : impl_(std::make_unique<Impl>()) {
@@ -514,8 +525,7 @@ std::string Format::format(const std::vector<Item>& items) const {
 }
 
 void Format::write(std::string& out, const std::vector<Item>& items) const {
-  impl_->run(out, items);
-  out.push_back('\n');
+  if (!impl_->run(out, items)) out.push_back('\n');
 }
 
 void Format::write(std::ostream& os, const std::vector<Item>& items) const {

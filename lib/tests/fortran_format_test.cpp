@@ -144,6 +144,15 @@ TEST(Format, LayoutRecordsReversionAndTermination) {
   std::string out;
   Format("(I2)").write(out, {1, 2});
   EXPECT_EQ(out, " 1\n 2\n");
+  // "$" leaves the record open for the next write, also across reversion.
+  out.clear();
+  Format("(2x, i4, i4, i15, x, \"|\", $)").write(out, {1, 2, 3});
+  Format("(i9,$)").write(out, {4});
+  Format("(f9.2,$)").write(out, {5.0, 6.0});
+  out += '\n';
+  Format("(i3,$)").write(out, {7, 8});
+  Format("(a)").write(out, {"x"});
+  EXPECT_EQ(out, "     1   2              3 |        4     5.00     6.00\n  7  8x\n");
   std::ostringstream os;
   Format("(A)").write(os, {"x"});
   EXPECT_EQ(os.str(), "x\n");

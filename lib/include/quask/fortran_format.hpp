@@ -42,6 +42,10 @@ struct Item {
 // ('..' and ".."), repeat counts on descriptors and groups, and format
 // reversion when the items outlast the descriptors (a new record, as
 // gfortran does). A value that does not fit its field gives w asterisks.
+// "$" leaves the last record open: write() then appends no newline, so the
+// next write continues the line (and a reversion after "$" stays in the
+// record, as gfortran does). Bad formats, and items whose type does not
+// suit their descriptor, throw std::invalid_argument.
 class Format {
  public:
   explicit Format(std::string_view spec);
