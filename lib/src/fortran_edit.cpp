@@ -167,14 +167,14 @@ int assemble(char* out, bool neg, bool optional_zero, const char* body, int nbod
 
 }  // namespace
 
-void check_numeric_field(int w, int d, std::string_view what) {
-  if (w < 0 || w > kMaxWidth || d < 0 || d > kMaxDecimals) {
+void check_numeric_field(int w, int d, std::string_view what, int e) {
+  if (w < 0 || w > kMaxWidth || d < 0 || d > kMaxDecimals || e > kMaxExponentDigits) {
     throw std::invalid_argument("field width or decimals out of range in " + std::string(what));
   }
 }
 
 int put_int(char* out, std::int64_t v, int w, int m) {
-  char buf[64];
+  char buf[kFieldBuffer];
   int n = 0;
   const bool neg = v < 0;
   const std::uint64_t mag = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
@@ -184,7 +184,7 @@ int put_int(char* out, std::int64_t v, int w, int m) {
     nd = static_cast<int>(std::to_chars(digs, digs + sizeof digs, mag).ptr - digs);
   }
   if (neg) buf[n++] = '-';
-  for (int i = nd; i < m && n < 40; ++i) buf[n++] = '0';
+  for (int i = nd; i < m && n < kMaxWidth; ++i) buf[n++] = '0';
   std::memcpy(buf + n, digs, static_cast<std::size_t>(nd));
   n += nd;
   if (w == 0 && n == 0) {
@@ -197,10 +197,7 @@ int put_fixed(char* out, double v, int w, int d, int scale) {
   if (!std::isfinite(v)) return put_special(out, v, w);
   const bool neg = std::signbit(v);
   const double a = std::fabs(v);
-  if (w > 0 && a >= 1e300) {
-    // Cannot fit any field we allow; avoids 300-digit conversions.
-    if (a >= std::pow(10.0, std::min(w, 308))) return stars(out, w);
-  }
+  if (w > 0 && w < 300 && a >= 1e300) return stars(out, w);  // spares a 300-digit conversion
   const int p = d + scale;
   // All digits without the point, and the count of them before the point:
   // |v| rounded to p decimals.

@@ -13,7 +13,11 @@ namespace quask::fortran::detail {
 // buffers below are sized from them.
 constexpr int kMaxWidth = 1000;
 constexpr int kMaxDecimals = 600;
+constexpr int kMaxExponentDigits = 100;
+constexpr int kMaxScale = 100;
 constexpr int kFieldBuffer = 2048;
+// Largest count or position in a format (texts, blanks, tabs, repeats).
+constexpr int kMaxCount = 100000;
 
 enum class ExpForm { E, D, ES, EN };
 
@@ -25,7 +29,8 @@ int put_logical(char* out, bool v, int w);
 // The 8-byte real field of a list-directed record, without its separator.
 int put_list_real(char* out, double v);
 
-// Throws std::invalid_argument unless w and d are within the limits above.
-void check_numeric_field(int w, int d, std::string_view what);
+// Throws std::invalid_argument unless w, d (or m) and e are within the
+// limits above.
+void check_numeric_field(int w, int d, std::string_view what, int e = -1);
 
 }  // namespace quask::fortran::detail

@@ -111,7 +111,7 @@ class Parser {
     long v = 0;
     while (digit_next()) {
       v = v * 10 + (s_[pos_++] - '0');
-      if (v > 100000000) fail("number too large");
+      if (v > detail::kMaxCount) fail("number too large");
     }
     return static_cast<int>(v);
   }
@@ -188,6 +188,7 @@ class Parser {
         if (!has_number) fail("scale factor without a number");
         Node p{Op::Scale};
         p.n = negative ? -n : n;
+        if (n > detail::kMaxScale) fail("scale factor too large");
         nodes_.push_back(p);
         return false;  // "1PE12.4" needs no comma
       }
@@ -258,7 +259,9 @@ class Parser {
       default:
         fail(std::string("unknown edit descriptor '") + c + "'");
     }
-    if (d.op != Op::Text) detail::check_numeric_field(d.w, d.d, s_);
+    if (d.op != Op::Text) {
+      detail::check_numeric_field(d.w, d.op == Op::Int ? std::max(d.m, 0) : d.d, s_, d.e);
+    }
     for (int i = 0; i < n; ++i) nodes_.push_back(d);
     return true;
   }
@@ -555,19 +558,19 @@ std::string edit_f(double v, int w, int d) {
 }
 
 std::string edit_e(double v, int w, int d, int e) {
-  detail::check_numeric_field(w, d, "edit_e");
+  detail::check_numeric_field(w, d, "edit_e", e);
   char buf[detail::kFieldBuffer];
   return field(detail::put_exp(buf, v, w, d, e, 0, ExpForm::E), buf);
 }
 
 std::string edit_es(double v, int w, int d, int e) {
-  detail::check_numeric_field(w, d, "edit_es");
+  detail::check_numeric_field(w, d, "edit_es", e);
   char buf[detail::kFieldBuffer];
   return field(detail::put_exp(buf, v, w, d, e, 0, ExpForm::ES), buf);
 }
 
 std::string edit_g(double v, int w, int d, int e) {
-  detail::check_numeric_field(w, d, "edit_g");
+  detail::check_numeric_field(w, d, "edit_g", e);
   if (w == 0) throw std::invalid_argument("edit_g: zero width");
   char buf[detail::kFieldBuffer];
   return field(detail::put_general(buf, v, w, d, e, 0), buf);

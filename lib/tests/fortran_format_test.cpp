@@ -161,7 +161,7 @@ TEST(Format, LayoutRecordsReversionAndTermination) {
 TEST(Format, RejectsBadFormatsAndMismatchedItems) {
   for (const char* bad :
        {"(F10)", "(I3", "(Q5)", "('abc)", "(E0.3)", "(I3 I4)", "(-2I3)", "(0(I3))", "(0I3)",
-        "(I2.3)"}) {
+        "(I2.3)", "(E12.4E101)", "(200PF8.2)", "(F1001.2)", "(A100001)"}) {
     EXPECT_THROW(Format{bad}, std::invalid_argument) << bad;
   }
   EXPECT_THROW(Format("(F10.3)")(1), std::invalid_argument);
