@@ -74,7 +74,8 @@ int sci_digits(double a, int n, char* dig) {
 // exact decimal expansion of the double. Returns their count.
 int round_to_tens(double a, int drop, char* out) {
   std::string exact(1500, '\0');
-  auto r = std::to_chars(exact.data(), exact.data() + exact.size(), a, std::chars_format::fixed, 1074);
+  auto r =
+      std::to_chars(exact.data(), exact.data() + exact.size(), a, std::chars_format::fixed, 1074);
   exact.resize(static_cast<std::size_t>(r.ptr - exact.data()));
   const std::size_t dot = exact.find('.');
   const std::string whole = exact.substr(0, dot);
@@ -141,7 +142,8 @@ int put_exponent(char* p, int expo, int e, char letter) {
     digits = e == 0 ? num_digits(mag) : e;
   }
   p[n++] = sign;
-  for (int i = digits - 1, m = mag; i >= 0; --i, m /= 10) p[n + i] = static_cast<char>('0' + m % 10);
+  for (int i = digits - 1, m = mag; i >= 0; --i, m /= 10)
+    p[n + i] = static_cast<char>('0' + m % 10);
   return n + digits;
 }
 

@@ -39,8 +39,8 @@ struct Node {
   Op op;
   int w = 0, d = 0, e = -1, m = -1;  // width, decimals, exponent digits, minimum digits
   ExpForm form = ExpForm::E;
-  int n = 0;       // count of X/T/TL/TR/P, repeat of a group
-  int match = 0;   // GroupStart: index of its GroupEnd and back
+  int n = 0;                         // count of X/T/TL/TR/P, repeat of a group
+  int match = 0;                     // GroupStart: index of its GroupEnd and back
   std::size_t lit = 0, lit_len = 0;  // literal text within Impl::text
 };
 
@@ -99,7 +99,8 @@ class Parser {
   }
   char peek() {
     skip_blanks();
-    return pos_ < end_ ? static_cast<char>(std::toupper(static_cast<unsigned char>(s_[pos_]))) : '\0';
+    return pos_ < end_ ? static_cast<char>(std::toupper(static_cast<unsigned char>(s_[pos_])))
+                       : '\0';
   }
   bool digit_next() {
     skip_blanks();
@@ -337,10 +338,14 @@ class RecordWriter {
 
 const char* kind_name(Item::Kind k) {
   switch (k) {
-    case Item::Kind::Int: return "an integer";
-    case Item::Kind::Real: return "a real";
-    case Item::Kind::Logical: return "a logical";
-    case Item::Kind::Text: return "a text";
+    case Item::Kind::Int:
+      return "an integer";
+    case Item::Kind::Real:
+      return "a real";
+    case Item::Kind::Logical:
+      return "a logical";
+    case Item::Kind::Text:
+      return "a text";
   }
   return "?";
 }
@@ -359,8 +364,7 @@ struct Format::Impl {
   bool run(std::string& out, const std::vector<Item>& items) const;
   [[noreturn]] void mismatch(const Item& item, std::size_t index, const char* wanted) const {
     throw std::invalid_argument("format \"" + spec + "\": item " + std::to_string(index + 1) +
-                                " is " + kind_name(item.kind) + ", the descriptor wants " +
-                                wanted);
+                                " is " + kind_name(item.kind) + ", the descriptor wants " + wanted);
   }
 };
 

@@ -77,11 +77,16 @@ class TextSource : public RecordSource {
 const char* kind_word(Target::Kind k) {
   switch (k) {
     case Target::Kind::Int32:
-    case Target::Kind::Int64: return "integer";
-    case Target::Kind::Real: return "real";
-    case Target::Kind::Complex: return "complex";
-    case Target::Kind::Logical: return "logical";
-    case Target::Kind::Text: return "text";
+    case Target::Kind::Int64:
+      return "integer";
+    case Target::Kind::Real:
+      return "real";
+    case Target::Kind::Complex:
+      return "complex";
+    case Target::Kind::Logical:
+      return "logical";
+    case Target::Kind::Text:
+      return "text";
   }
   return "?";
 }
@@ -119,8 +124,8 @@ class Reading {
   ReadStatus error(std::size_t t, const Target& target) {
     std::string where = records_ ? " in record " + std::to_string(*records_) : std::string();
     if (message_.empty()) {
-      message_ = "bad " + std::string(kind_word(target.kind)) + " value \"" + value_ + "\" for item " +
-                 std::to_string(t + 1) + where;
+      message_ = "bad " + std::string(kind_word(target.kind)) + " value \"" + value_ +
+                 "\" for item " + std::to_string(t + 1) + where;
     }
     return ReadStatus::Error;
   }
@@ -373,14 +378,18 @@ bool parse_real(std::string_view text, double& out) {
   if (neg) buf[k++] = '-';
   std::size_t digits = 0;
   for (; i < n && std::isdigit(static_cast<unsigned char>(text[i])); ++i, ++digits) {
-    if (k < 400) buf[k++] = text[i];
-    else return false;
+    if (k < 400)
+      buf[k++] = text[i];
+    else
+      return false;
   }
   if (i < n && text[i] == '.') {
     buf[k++] = '.';
     for (++i; i < n && std::isdigit(static_cast<unsigned char>(text[i])); ++i, ++digits) {
-      if (k < 400) buf[k++] = text[i];
-      else return false;
+      if (k < 400)
+        buf[k++] = text[i];
+      else
+        return false;
     }
   }
   if (digits == 0) return false;
@@ -395,8 +404,10 @@ bool parse_real(std::string_view text, double& out) {
     if (i < n && (text[i] == '+' || text[i] == '-')) buf[k++] = text[i++];
     std::size_t ed = 0;
     for (; i < n && std::isdigit(static_cast<unsigned char>(text[i])); ++i, ++ed) {
-      if (ed < 9) buf[k++] = text[i];
-      else if (ed == 9) buf[k++] = '9';  // absurd exponents saturate
+      if (ed < 9)
+        buf[k++] = text[i];
+      else if (ed == 9)
+        buf[k++] = '9';  // absurd exponents saturate
     }
     if (ed == 0 || i != n) return false;
   }

@@ -164,10 +164,14 @@ class Scanner {
 const char* type_word(KeyDef::Type t) {
   switch (t) {
     case KeyDef::Type::Int32:
-    case KeyDef::Type::Int64: return "an integer";
-    case KeyDef::Type::Real: return "a real number";
-    case KeyDef::Type::Logical: return "a logical value";
-    case KeyDef::Type::Text: return "a text";
+    case KeyDef::Type::Int64:
+      return "an integer";
+    case KeyDef::Type::Real:
+      return "a real number";
+    case KeyDef::Type::Logical:
+      return "a logical value";
+    case KeyDef::Type::Text:
+      return "a text";
   }
   return "?";
 }
@@ -221,8 +225,8 @@ void assign_one(const KeyDef& key, int index, const Value& v) {
   }
 }
 
-void assign(const KeyTable& table, const std::string& name, bool has_subscript,
-            long subscript, const std::vector<Value>& values) {
+void assign(const KeyTable& table, const std::string& name, bool has_subscript, long subscript,
+            const std::vector<Value>& values) {
   const KeyDef* key = table.find(name);
   if (key == nullptr) throw NamelistError("unknown key " + name);
   long index = 0;
@@ -237,10 +241,9 @@ void assign(const KeyTable& table, const std::string& name, bool has_subscript,
   for (const Value& v : values) {
     for (long r = 0; r < v.repeat; ++r) {
       if (index >= key->count) {
-        throw NamelistError(key->count == 1
-                                ? "more than one value for key " + key->name
-                                : "more than " + std::to_string(key->count) +
-                                      " values for key " + key->name);
+        throw NamelistError(key->count == 1 ? "more than one value for key " + key->name
+                                            : "more than " + std::to_string(key->count) +
+                                                  " values for key " + key->name);
       }
       if (!v.null) assign_one(*key, static_cast<int>(index), v);
       ++index;
@@ -299,8 +302,7 @@ const KeyDef* KeyTable::find(std::string_view name) const {
 void read_namelist(std::string_view text, std::string_view group, const KeyTable& table) {
   // The group's start: "&name" followed by a blank, a "/" or the end.
   std::size_t start = std::string_view::npos;
-  for (std::size_t at = text.find('&'); at != std::string_view::npos;
-       at = text.find('&', at + 1)) {
+  for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1)) {
     const std::size_t e = at + 1 + group.size();
     if (e <= text.size() && iequal(text.substr(at + 1, group.size()), group) &&
         (e == text.size() || !name_char(text[e]))) {
@@ -320,8 +322,8 @@ void read_namelist(std::string_view text, std::string_view group, const KeyTable
     long subscript = 0;
     bool has_subscript = false;
     if (!sc.name(name, subscript, has_subscript)) {
-      throw NamelistError("a key name was expected in group &" + std::string(group) +
-                          " at \"" + std::string(text.substr(sc.pos(), 20)) + "\"");
+      throw NamelistError("a key name was expected in group &" + std::string(group) + " at \"" +
+                          std::string(text.substr(sc.pos(), 20)) + "\"");
     }
     sc.skip_space();
     if (sc.eof() || sc.cur() != '=') throw NamelistError("'=' expected after key " + name);
@@ -336,7 +338,8 @@ void assign_key(const KeyTable& table, std::string_view name, std::string_view v
   std::string key;
   long subscript = 0;
   bool has_subscript = false;
-  if (!ns.name(key, subscript, has_subscript)) throw NamelistError("bad key name \"" + std::string(name) + "\"");
+  if (!ns.name(key, subscript, has_subscript))
+    throw NamelistError("bad key name \"" + std::string(name) + "\"");
   ns.skip_space();
   if (!ns.eof()) throw NamelistError("bad key name \"" + std::string(name) + "\"");
   Scanner vs(value);

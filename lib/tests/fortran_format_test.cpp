@@ -118,8 +118,9 @@ TEST(Format, LayoutRecordsReversionAndTermination) {
   const std::string name = "temp" + std::string(26, ' ');
   const std::string line = key(name, 300.0, 300.0, "K");
   EXPECT_EQ(key("temp", 1.0, 1.0, "K").substr(0, 32), std::string(28, ' ') + "temp");
-  EXPECT_EQ(line, "  temp                           =     0.300000000000000E+03 au =     "
-                  "300.00000000 K");
+  EXPECT_EQ(line,
+            "  temp                           =     0.300000000000000E+03 au =     "
+            "300.00000000 K");
   EXPECT_EQ(line.size(), 84u);
   // Literals with doubled quotes; positioning; trailing blanks never written.
   EXPECT_EQ(Format("('it''s',3X,\"q\"\"q\")")(), "it's   q\"q");
@@ -135,10 +136,8 @@ TEST(Format, LayoutRecordsReversionAndTermination) {
   EXPECT_EQ(Format("(/)")(), "\n");
   EXPECT_EQ(Format("(I1,/)")(1), "1\n");
   // Reversion restarts at the last top-level group with its repeat count.
-  EXPECT_EQ(Format("(I3,2(I2,'x'),I4)")(1, 2, 3, 4, 5, 6, 7, 8),
-            "  1 2x 3x   4\n 5x 6x   7\n 8x");
-  EXPECT_EQ(Format("(2(I2),3(I1,1X))")(1, 2, 3, 4, 5, 6, 7, 8, 9, 10),
-            " 1 23 4 5\n6 7 8\n9 *");
+  EXPECT_EQ(Format("(I3,2(I2,'x'),I4)")(1, 2, 3, 4, 5, 6, 7, 8), "  1 2x 3x   4\n 5x 6x   7\n 8x");
+  EXPECT_EQ(Format("(2(I2),3(I1,1X))")(1, 2, 3, 4, 5, 6, 7, 8, 9, 10), " 1 23 4 5\n6 7 8\n9 *");
   EXPECT_EQ(Format("(I2)")(1, 2, 3), " 1\n 2\n 3");
   EXPECT_EQ(Format("F14.5,4(2X,ES16.9)")(1.0, 2.0), "       1.00000   2.000000000E+00");
   std::string out;
@@ -263,14 +262,14 @@ std::vector<double> test_values(std::size_t random_count, unsigned seed) {
 }
 
 std::vector<std::int64_t> test_ints(std::size_t random_count, unsigned seed) {
-  std::vector<std::int64_t> v = {0, 1, -1, 7, -7, 99, -99, 100, -100, 9999, 99999, -9999,
-                                 12345678, -1234567, 99999999, -9999999, 2147483647,
-                                 -2147483647 - 1};
+  std::vector<std::int64_t> v = {
+      0,    1,     -1,    7,        -7,       99,       -99,      100,        -100,
+      9999, 99999, -9999, 12345678, -1234567, 99999999, -9999999, 2147483647, -2147483647 - 1};
   std::mt19937_64 rng(seed);
   for (std::size_t i = 0; i < random_count; ++i) {
     const int digits = static_cast<int>(rng() % 10) + 1;
-    std::int64_t x = static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(
-                                                            std::pow(10.0, digits)));
+    std::int64_t x =
+        static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(std::pow(10.0, digits)));
     if (x > 2147483647) x = 2147483647;
     v.push_back((rng() & 1) ? -x : x);
   }
@@ -375,11 +374,12 @@ class FormatOracle : public ::testing::Test {
 TEST_F(FormatOracle, SingleRealDescriptors) {
   const std::vector<double> v = test_values(3000, 1);
   Script s;
-  for (const char* f : {"(E20.10E3)", "(G20.10)", "(F0.3)", "(ES16.9)", "(E25.15)", "(f17.8)",
-                        "(F5.2)", "(F3.1)", "(F8.0)", "(E9.3)", "(E8.3)", "(G12.4)", "(G9.4)",
-                        "(G14.4E3)", "(1PE12.4)", "(2PE12.4)", "(-2PE12.4)", "(3PF12.2)",
-                        "(-1PF12.6)", "(-8PF12.6)", "(-3PF8.2)", "(1PG12.4)", "(D12.3)", "(E12.4E1)", "(ES12.4E3)",
-                        "(F30.20)", "(ES30.22)"}) {
+  for (const char* f :
+       {"(E20.10E3)", "(G20.10)",   "(F0.3)",    "(ES16.9)",  "(E25.15)",   "(f17.8)",
+        "(F5.2)",     "(F3.1)",     "(F8.0)",    "(E9.3)",    "(E8.3)",     "(G12.4)",
+        "(G9.4)",     "(G14.4E3)",  "(1PE12.4)", "(2PE12.4)", "(-2PE12.4)", "(3PF12.2)",
+        "(-1PF12.6)", "(-8PF12.6)", "(-3PF8.2)", "(1PG12.4)", "(D12.3)",    "(E12.4E1)",
+        "(ES12.4E3)", "(F30.20)",   "(ES30.22)"}) {
     s.reals(f, v, 1);
   }
   // EN: gfortran writes subnormal values with digits that are not the
@@ -485,18 +485,42 @@ std::string random_format(std::mt19937_64& rng, int depth) {
   for (int i = 0; i < count; ++i) {
     if (i > 0) f += ",";
     switch (rn(depth < 2 ? 12 : 11)) {
-      case 0: f += "F" + std::to_string(rn(14) + 1) + "." + std::to_string(rn(6)); break;
-      case 1: f += "E" + std::to_string(rn(16) + 1) + "." + std::to_string(rn(6) + 3); break;
-      case 2: f += "ES" + std::to_string(rn(16) + 1) + "." + std::to_string(rn(6) + 1); break;
-      case 3: f += "G" + std::to_string(rn(16) + 1) + "." + std::to_string(rn(6) + 3); break;
-      case 4: f += "D" + std::to_string(rn(16) + 1) + "." + std::to_string(rn(6) + 3); break;
-      case 5: f += std::to_string(rn(4) + 1) + "X"; break;
-      case 6: f += "TR" + std::to_string(rn(20) + 1); break;
-      case 7: f += std::to_string(rn(4) - 1) + "P"; break;
-      case 8: f += rn(2) ? "/" : ":"; break;
-      case 9: f += rn(2) ? "'ab'" : "\"\"\"\""; break;
-      case 10: f += std::to_string(rn(3) + 1) + "F8.3"; break;
-      default: f += std::to_string(rn(3) + 1) + "(" + random_format(rng, depth + 1) + ")"; break;
+      case 0:
+        f += "F" + std::to_string(rn(14) + 1) + "." + std::to_string(rn(6));
+        break;
+      case 1:
+        f += "E" + std::to_string(rn(16) + 1) + "." + std::to_string(rn(6) + 3);
+        break;
+      case 2:
+        f += "ES" + std::to_string(rn(16) + 1) + "." + std::to_string(rn(6) + 1);
+        break;
+      case 3:
+        f += "G" + std::to_string(rn(16) + 1) + "." + std::to_string(rn(6) + 3);
+        break;
+      case 4:
+        f += "D" + std::to_string(rn(16) + 1) + "." + std::to_string(rn(6) + 3);
+        break;
+      case 5:
+        f += std::to_string(rn(4) + 1) + "X";
+        break;
+      case 6:
+        f += "TR" + std::to_string(rn(20) + 1);
+        break;
+      case 7:
+        f += std::to_string(rn(4) - 1) + "P";
+        break;
+      case 8:
+        f += rn(2) ? "/" : ":";
+        break;
+      case 9:
+        f += rn(2) ? "'ab'" : "\"\"\"\"";
+        break;
+      case 10:
+        f += std::to_string(rn(3) + 1) + "F8.3";
+        break;
+      default:
+        f += std::to_string(rn(3) + 1) + "(" + random_format(rng, depth + 1) + ")";
+        break;
     }
   }
   return f;
@@ -509,14 +533,30 @@ std::string random_int_format(std::mt19937_64& rng, int depth) {
   for (int i = 0; i < count; ++i) {
     if (i > 0) f += ",";
     switch (rn(depth < 2 ? 8 : 7)) {
-      case 0: f += "I" + std::to_string(rn(12) + 1); break;
-      case 1: f += "I" + std::to_string(rn(12) + 1) + "." + std::to_string(rn(14)); break;
-      case 2: f += rn(2) ? "I0" : "I0." + std::to_string(rn(6)); break;
-      case 3: f += std::to_string(rn(3) + 1) + "X"; break;
-      case 4: f += rn(2) ? "/" : ":"; break;
-      case 5: f += "'x'"; break;
-      case 6: f += std::to_string(rn(3) + 1) + "I4"; break;
-      default: f += std::to_string(rn(3) + 1) + "(" + random_int_format(rng, depth + 1) + ")"; break;
+      case 0:
+        f += "I" + std::to_string(rn(12) + 1);
+        break;
+      case 1:
+        f += "I" + std::to_string(rn(12) + 1) + "." + std::to_string(rn(14));
+        break;
+      case 2:
+        f += rn(2) ? "I0" : "I0." + std::to_string(rn(6));
+        break;
+      case 3:
+        f += std::to_string(rn(3) + 1) + "X";
+        break;
+      case 4:
+        f += rn(2) ? "/" : ":";
+        break;
+      case 5:
+        f += "'x'";
+        break;
+      case 6:
+        f += std::to_string(rn(3) + 1) + "I4";
+        break;
+      default:
+        f += std::to_string(rn(3) + 1) + "(" + random_int_format(rng, depth + 1) + ")";
+        break;
     }
   }
   return f;
@@ -579,8 +619,12 @@ TEST_F(FormatOracle, ListDirectedOutput) {
   s.reals("*", std::vector<double>(v.begin(), v.begin() + 600), 3);
   s.ints("*", iv, 1);
   s.ints("*", iv, 4);
-  const std::int64_t wide[] = {0, 5, -5, std::numeric_limits<std::int64_t>::max(),
-                               std::numeric_limits<std::int64_t>::min(), 12345678901234};
+  const std::int64_t wide[] = {0,
+                               5,
+                               -5,
+                               std::numeric_limits<std::int64_t>::max(),
+                               std::numeric_limits<std::int64_t>::min(),
+                               12345678901234};
   s.block("*", "I8", std::size(wide));
   for (std::int64_t w : wide) s.row("*", std::to_string(w), {w}, std::to_string(w));
   const char* texts[] = {"nt = ", "", "x", "a b"};

@@ -20,14 +20,14 @@ TEST(ParseReal, AcceptsFortranFormsOnly) {
   };
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {
-      {"1.5", true, 1.5},         {"-2.5e3", true, -2500.0},  {"1.0d0", true, 1.0},
-      {"1.0D-3", true, 1e-3},     {"2q2", true, 200.0},       {"0.1-120", true, 1e-121},
-      {"1+5", true, 1e5},         {".5", true, 0.5},          {"5.", true, 5.0},
-      {"+.5e1", true, 5.0},       {"1e400", true, inf},       {"-1e-400", true, -0.0},
-      {"Infinity", true, inf},    {"-inf", true, -inf},       {"0.3", true, 0.3},
-      {"", false, 0},             {".", false, 0},            {"e5", false, 0},
-      {"1.0e", false, 0},         {"1.5x", false, 0},         {"1,5", false, 0},
-      {"- 1", false, 0},          {"0x10", false, 0},         {"infinit", false, 0},
+      {"1.5", true, 1.5},      {"-2.5e3", true, -2500.0}, {"1.0d0", true, 1.0},
+      {"1.0D-3", true, 1e-3},  {"2q2", true, 200.0},      {"0.1-120", true, 1e-121},
+      {"1+5", true, 1e5},      {".5", true, 0.5},         {"5.", true, 5.0},
+      {"+.5e1", true, 5.0},    {"1e400", true, inf},      {"-1e-400", true, -0.0},
+      {"Infinity", true, inf}, {"-inf", true, -inf},      {"0.3", true, 0.3},
+      {"", false, 0},          {".", false, 0},           {"e5", false, 0},
+      {"1.0e", false, 0},      {"1.5x", false, 0},        {"1,5", false, 0},
+      {"- 1", false, 0},       {"0x10", false, 0},        {"infinit", false, 0},
   };
   for (const Case& c : cases) {
     double x = -7.0;
@@ -154,11 +154,21 @@ std::string report_values(char kind, int k, const double* x, const int* i, const
   };
   for (int m = 0; m < k; ++m) {
     switch (kind) {
-      case 'R': out += " " + oracle::bits_of(x[m]); break;
-      case 'I': out += " " + std::to_string(i[m]); break;
-      case 'L': out += l[m] ? " T" : " F"; break;
-      case 'A': out += " [" + rtrim(s[m]) + "]"; break;
-      case 'C': out += " " + oracle::bits_of(z[m].real()) + " " + oracle::bits_of(z[m].imag()); break;
+      case 'R':
+        out += " " + oracle::bits_of(x[m]);
+        break;
+      case 'I':
+        out += " " + std::to_string(i[m]);
+        break;
+      case 'L':
+        out += l[m] ? " T" : " F";
+        break;
+      case 'A':
+        out += " [" + rtrim(s[m]) + "]";
+        break;
+      case 'C':
+        out += " " + oracle::bits_of(z[m].real()) + " " + oracle::bits_of(z[m].imag());
+        break;
       case 'X':
         out += " " + std::to_string(i[0]) + " " + oracle::bits_of(x[0]) + " [" + rtrim(s[0]) + "]";
         break;
@@ -189,11 +199,21 @@ std::string our_read(char kind, int k, F doit) {
   std::vector<Target> t;
   for (int m = 0; m < k; ++m) {
     switch (kind) {
-      case 'R': t.emplace_back(x[m]); break;
-      case 'I': t.emplace_back(i[m]); break;
-      case 'L': t.emplace_back(l[m]); break;
-      case 'A': t.emplace_back(s[m]); break;
-      case 'C': t.emplace_back(z[m]); break;
+      case 'R':
+        t.emplace_back(x[m]);
+        break;
+      case 'I':
+        t.emplace_back(i[m]);
+        break;
+      case 'L':
+        t.emplace_back(l[m]);
+        break;
+      case 'A':
+        t.emplace_back(s[m]);
+        break;
+      case 'C':
+        t.emplace_back(z[m]);
+        break;
       case 'X':
         t.emplace_back(i[0]);
         t.emplace_back(x[0]);
@@ -215,31 +235,73 @@ TEST(ListReadOracle, ValuesAndRecordsAsGfortranReadsThem) {
   std::vector<std::string> what;
   const auto value_case = [&](char kind, const std::string& text) {
     script += std::string("V ") + kind + "\n" + text + "\n";
-    ours += our_read(kind, 1, [&](const std::vector<Target>& t) {
-      return list_read_string(text, t);
-    });
+    ours +=
+        our_read(kind, 1, [&](const std::vector<Target>& t) { return list_read_string(text, t); });
     what.push_back(std::string(1, kind) + " <- \"" + text + "\"");
   };
-  for (const char* t :
-       {"1.5", "  -2.5e3 ", "1.0d0", "1.0D-3", "1.0q2", "0.1-120", "0.1+5", "1+5", ".5", "5.",
-        "+.5e1", "1e400", "1e-400", "inf", "-Infinity", "NaN", "nan", "INF", "+inf", "1.5,",
-        "1.5/", "/", ",", "  ", "abc", "1.5x", "1.0e", "e5", "3*2.5", "2*", "1.5 2.5", "'1.5'",
-        "1,5", "- 1", "1.e5", "1.5E+", "1.5d+05", "0.3", "1e-320", "2.2250738585072011e-308",
-        "123456789012345678901234567890", "1.5\t2", "\t1.5", "0*1", "1.5;", "0.1E-00",
-        "4.9406564584124654e-324", "9007199254740993", "1.00000000000000011102230246251565"}) {
+  for (const char* t : {"1.5",
+                        "  -2.5e3 ",
+                        "1.0d0",
+                        "1.0D-3",
+                        "1.0q2",
+                        "0.1-120",
+                        "0.1+5",
+                        "1+5",
+                        ".5",
+                        "5.",
+                        "+.5e1",
+                        "1e400",
+                        "1e-400",
+                        "inf",
+                        "-Infinity",
+                        "NaN",
+                        "nan",
+                        "INF",
+                        "+inf",
+                        "1.5,",
+                        "1.5/",
+                        "/",
+                        ",",
+                        "  ",
+                        "abc",
+                        "1.5x",
+                        "1.0e",
+                        "e5",
+                        "3*2.5",
+                        "2*",
+                        "1.5 2.5",
+                        "'1.5'",
+                        "1,5",
+                        "- 1",
+                        "1.e5",
+                        "1.5E+",
+                        "1.5d+05",
+                        "0.3",
+                        "1e-320",
+                        "2.2250738585072011e-308",
+                        "123456789012345678901234567890",
+                        "1.5\t2",
+                        "\t1.5",
+                        "0*1",
+                        "1.5;",
+                        "0.1E-00",
+                        "4.9406564584124654e-324",
+                        "9007199254740993",
+                        "1.00000000000000011102230246251565"}) {
     value_case('R', t);
   }
-  for (const char* t : {"42", "-42", "+7", "2.0", "2", "1e3", "99999999999", "2147483647",
-                        "-2147483648", "2147483648", "abc", "3*5", "0", "007", " 5 ", "5,", "/",
-                        ",", "2*", "5x"}) {
+  for (const char* t :
+       {"42",         "-42",         "+7",         "2.0", "2",   "1e3", "99999999999",
+        "2147483647", "-2147483648", "2147483648", "abc", "3*5", "0",   "007",
+        " 5 ",        "5,",          "/",          ",",   "2*",  "5x"}) {
     value_case('I', t);
   }
-  for (const char* t : {"T", "F", ".true.", ".false.", "t", ".t", "true", "false", "1", ".x",
-                        "'T'", "TRASH", ".T.", "f,", "x"}) {
+  for (const char* t : {"T", "F", ".true.", ".false.", "t", ".t", "true", "false", "1", ".x", "'T'",
+                        "TRASH", ".T.", "f,", "x"}) {
     value_case('L', t);
   }
-  for (const char* t : {"abc", "'it''s'", "\"dq\"\"x\"", "a b", "a,b", "a/b", "'a/b'",
-                        "  word  ", "3*x", "''", "12345", "a'b", "'a b' c", "1.5"}) {
+  for (const char* t : {"abc", "'it''s'", "\"dq\"\"x\"", "a b", "a,b", "a/b", "'a/b'", "  word  ",
+                        "3*x", "''", "12345", "a'b", "'a b' c", "1.5"}) {
     value_case('A', t);
   }
   for (const char* t : {"(1.0,2.0)", "( 1.5 , -2.5 )", "(1,2)", "(1.0 2.0)", "(1d0,2q0)"}) {
@@ -280,8 +342,8 @@ TEST(ListReadOracle, ValuesAndRecordsAsGfortranReadsThem) {
                "words\r\n"
                "   \t \n"
                "3.0\n");
-  const char* commands[] = {"R 3", "R 2", "R 3", "I 2", "I 3", "I 3",    "I 3",  "I 2",
-                            "I 2", "I 2", "I 5", "A 2", "A 3", "L 3",    "C 2",  "C 1",
+  const char* commands[] = {"R 3", "R 2",  "R 3",    "I 2",  "I 3", "I 3", "I 3", "I 2",
+                            "I 2", "I 2",  "I 5",    "A 2",  "A 3", "L 3", "C 2", "C 1",
                             "IRA", "LINE", "SKIP 1", "LINE", "R 2", "A 1", "R 2"};
   script += "FILE " + std::to_string(std::size(commands)) + "\n" + data + "\n";
   std::ifstream in(data, std::ios::binary);
