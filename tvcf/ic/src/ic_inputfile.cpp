@@ -13,40 +13,27 @@ namespace quask::tvcf::ic {
 
 void init(ic_inputfile& in) {
   in = ic_inputfile{};
+  init_shared_defaults(in);
   in.dushtype = 1;
   in.d12 = 2;
   in.dush12 = 2;
-  in.dushin = true;
   in.temp = 300.0;
   in.tmin = 0.0;
   in.tmax = 0.0;
   in.dt = 0.0;
-  in.samemode = 0;
   in.ead = 0.0;
   in.dsfile.clear();
   in.ftfile.clear();
   in.coulfile.clear();
   in.debug = false;
-  in.mode = 0;
   in.ftbin = false;
   in.evert = 0.0;
   in.logfile = "log";
-  in.freqscale = 1.0;
-  in.samed = false;
-  in.samefreq = false;
-  in.dscale = 1.0;
   in.electyp = "GAUSSIAN";
   in.gfile.clear();
   in.isgauss = false;
-  in.degauss = -1.0;
-  in.fwhm = -1.0;
-  in.fwhmt = -1.0;
-  in.fwhm_w = -1.0;
-  in.fwhm_t = -1.0;
   in.lifetime = -1.0;
   in.fwhm_n = 10;
-  in.broadentype = "gaussian";
-  in.broadenfunc = "time";
   in.emax = 0.0;
   in.scalemaxomega = 0.0;
   in.deltaomega = 0.0;
@@ -54,15 +41,10 @@ void init(ic_inputfile& in) {
   in.maxinttau = 0;
   in.fofile.clear();
   in.fosfile.clear();
-  in.nscale = 1;
   in.isorder = false;
-  in.n3all = false;
   in.dcouplfile.clear();
   in.if_dcoupl = false;
   in.if_upcovert = false;
-  in.ilog = 45;
-  in.dmin[0] = 0.0;
-  in.dmin[1] = 0.0;
   in.is_exit = false;
   // The IC reader scales both frequency sets.
   in.scalemode = 3;
@@ -71,50 +53,19 @@ void init(ic_inputfile& in) {
 fortran::KeyTable ic_tvcf_keys(ic_inputfile& in) {
   const int L = kIcNameLength;
   fortran::KeyTable t;
+  add_correlation_keys(t, in, L);
   t.add("dushtype", in.dushtype)
       .add("d12", in.d12)
       .add("dush12", in.dush12)
-      .add("dushin", in.dushin)
-      .add("temp", in.temp)
-      .add("tmin", in.tmin)
-      .add("tmax", in.tmax)
-      .add("dt", in.dt)
-      .add("samemode", in.samemode)
-      .add("ead", in.ead)
-      .add("dsfile", in.dsfile, L)
-      .add("ftfile", in.ftfile, L)
       .add("coulfile", in.coulfile, L)
-      .add("debug", in.debug)
-      .add("mode", in.mode)
       .add("ftbin", in.ftbin)
       .add("evert", in.evert)
-      .add("logfile", in.logfile, L)
-      .add("freqscale", in.freqscale)
-      .add("samed", in.samed)
-      .add("samefreq", in.samefreq)
-      .add("dscale", in.dscale)
       .add("electyp", in.electyp, L)
-      .add("gfile", in.gfile, L)
-      .add("isgauss", in.isgauss)
-      .add("degauss", in.degauss)
-      .add("fwhm", in.fwhm)
-      .add("fwhmt", in.fwhmt)
-      .add("fwhm_w", in.fwhm_w)
-      .add("fwhm_t", in.fwhm_t)
-      .add("lifetime", in.lifetime)
       .add("fwhm_n", in.fwhm_n)
-      .add("broadentype", in.broadentype, L)
-      .add("broadenfunc", in.broadenfunc, L)
-      .add("emax", in.emax)
       .add("scalemaxomega", in.scalemaxomega)
       .add("deltaomega", in.deltaomega)
-      .add("deltan", in.deltan)
       .add("maxinttau", in.maxinttau)
-      .add("fofile", in.fofile, L)
-      .add("fosfile", in.fosfile, L)
-      .add("nscale", in.nscale)
       .add("isorder", in.isorder)
-      .add("n3all", in.n3all)
       .add("dcouplfile", in.dcouplfile, L)
       .add("if_dcoupl", in.if_dcoupl)
       .add("if_upcovert", in.if_upcovert);

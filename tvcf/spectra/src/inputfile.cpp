@@ -12,35 +12,41 @@
 
 namespace quask::tvcf {
 
-void init(inputfile& in) {
+void init_shared_defaults(inputfile& in) {
   in.samemode = 0;
-  in.dd = 0;
   in.mode = 0;
-  in.sd_type = 2;
   in.nscale = 1;
   in.ilog = 45;
   in.dushin = true;
-  in.herz = false;
   in.samefreq = false;
   in.samed = false;
-  in.dstick = false;
-  in.spectra0 = false;
-  in.isisc = false;
   in.n3all = false;
-  in.rate_matrix = false;
   in.freqscale = 1.0;
   in.dscale = 1.0;
   in.dmin[0] = 0.0;
   in.dmin[1] = 0.0;
-  in.edma = -1.0;
-  in.edme = -1.0;
-  in.ead = -1.0;
-  in.ead3 = -1.0;
   in.fwhm = -1.0;
   in.fwhmt = -1.0;
   in.fwhm_w = -1.0;
   in.fwhm_t = -1.0;
   in.degauss = -1.0;
+  in.broadentype = "gaussian";
+  in.broadenfunc = "time";
+}
+
+void init(inputfile& in) {
+  init_shared_defaults(in);
+  in.dd = 0;
+  in.sd_type = 2;
+  in.herz = false;
+  in.dstick = false;
+  in.spectra0 = false;
+  in.isisc = false;
+  in.rate_matrix = false;
+  in.edma = -1.0;
+  in.edme = -1.0;
+  in.ead = -1.0;
+  in.ead3 = -1.0;
   in.de = -1.0;
   in.semax = -1.0;
   in.hso = 0.0;
@@ -49,14 +55,12 @@ void init(inputfile& in) {
   in.tmfs = 0.0;
   in.dtfs = 0.0;
   in.logfile = "spec.log";
-  in.broadentype = "gaussian";
-  in.broadenfunc = "time";
   in.iscfile = "isc.dat";
   in.prefix = "prefix";
 }
 
-fortran::KeyTable spec_tvcf_keys(inputfile& in) {
-  fortran::KeyTable t;
+void add_correlation_keys(fortran::KeyTable& t, inputfile& in, int name_length) {
+  const int L = name_length;
   t.add("dushin", in.dushin)
       .add("temp", in.temp)
       .add("tmin", in.tmin)
@@ -64,51 +68,60 @@ fortran::KeyTable spec_tvcf_keys(inputfile& in) {
       .add("dt", in.dt)
       .add("samemode", in.samemode)
       .add("ead", in.ead)
-      .add("ead3", in.ead3)
+      .add("dsfile", in.dsfile, L)
+      .add("ftfile", in.ftfile, L)
+      .add("debug", in.debug)
+      .add("mode", in.mode)
+      .add("logfile", in.logfile, L)
+      .add("freqscale", in.freqscale)
+      .add("samed", in.samed)
+      .add("samefreq", in.samefreq)
+      .add("dscale", in.dscale)
+      .add("gfile", in.gfile, L)
+      .add("isgauss", in.isgauss)
+      .add("degauss", in.degauss)
+      .add("fwhm", in.fwhm)
+      .add("fwhmt", in.fwhmt)
+      .add("fwhm_w", in.fwhm_w)
+      .add("fwhm_t", in.fwhm_t)
+      .add("lifetime", in.lifetime)
+      .add("broadentype", in.broadentype, L)
+      .add("broadenfunc", in.broadenfunc, L)
+      .add("emax", in.emax)
+      .add("deltan", in.deltan)
+      .add("fofile", in.fofile, L)
+      .add("fosfile", in.fosfile, L)
+      .add("nscale", in.nscale)
+      .add("n3all", in.n3all);
+}
+
+void add_spectrum_keys(fortran::KeyTable& t, inputfile& in) {
+  t.add("ead3", in.ead3)
       .add("edma", in.edma)
       .add("edme", in.edme)
-      .add("freqscale", in.freqscale)
-      .add("dscale", in.dscale)
-      .add("dsfile", in.dsfile, kNameLength)
-      .add("ftfile", in.ftfile, kNameLength)
       .add("ddplfile", in.ddplfile, kNameLength)
-      .add("debug", in.debug)
       .add("herz", in.herz)
-      .add("samefreq", in.samefreq)
-      .add("samed", in.samed)
-      .add("mode", in.mode)
       .add("dstick", in.dstick)
-      .add("logfile", in.logfile, kNameLength)
       .add_array("dmin", in.dmin, 2)
-      .add("sd_type", in.sd_type)
       .add("tmfs", in.tmfs)
       .add("dtfs", in.dtfs)
       .add("dd", in.dd)
-      .add("isgauss", in.isgauss)
-      .add("degauss", in.degauss)
-      .add("gfile", in.gfile, kNameLength)
-      .add("broadentype", in.broadentype, kNameLength)
-      .add("fwhm", in.fwhm)
-      .add("fwhmt", in.fwhmt)
-      .add("broadenfunc", in.broadenfunc, kNameLength)
-      .add("fwhm_w", in.fwhm_w)
-      .add("fwhm_t", in.fwhm_t)
       .add("emin", in.emin)
-      .add("emax", in.emax)
       .add("semax", in.semax)
       .add("de", in.de)
-      .add("deltan", in.deltan)
-      .add("lifetime", in.lifetime)
-      .add("fofile", in.fofile, kNameLength)
-      .add("fosfile", in.fosfile, kNameLength)
-      .add("nscale", in.nscale)
       .add("spectra0", in.spectra0)
       .add("intemin", in.intemin)
       .add("intemax", in.intemax)
       .add("emfile", in.emfile, kNameLength)
-      .add("n3all", in.n3all)
       .add("rate_matrix", in.rate_matrix)
       .add("prefix", in.prefix, kPrefixLength);
+}
+
+fortran::KeyTable spec_tvcf_keys(inputfile& in) {
+  fortran::KeyTable t;
+  add_correlation_keys(t, in, kNameLength);
+  t.add("sd_type", in.sd_type);
+  add_spectrum_keys(t, in);
   return t;
 }
 

@@ -94,9 +94,23 @@ inline constexpr int kPrefixLength = 500;
 // value above).
 void init(inputfile& in);
 
+// The defaults that every correlation family shares: dushin on, samemode,
+// mode, samefreq, samed, n3all off, nscale = 1, ilog = 45, both scales 1,
+// dmin 0, the broadening widths -1 (not given), a Gaussian in time.
+void init_shared_defaults(inputfile& in);
+
 // The key group "input" of "&spec_tvcf": the 52 keys bound to the fields of
 // `in` (which must outlive the table).
 fortran::KeyTable spec_tvcf_keys(inputfile& in);
+
+// The 32 keys that every correlation family reads (grid, temperature, gap,
+// file names, scales, broadening), text keys declared `name_length` long.
+void add_correlation_keys(fortran::KeyTable& t, inputfile& in, int name_length);
+
+// The 19 keys of the optical and ISC groups beyond those: second gap,
+// dipoles, Herzberg-Teller, displacement thresholds, spectrum ranges and
+// output names, ending with `prefix`.
+void add_spectrum_keys(fortran::KeyTable& t, inputfile& in);
 
 // Derived settings: nh, the broadening widths when isgauss, and nt.
 // A dt that is not positive, a point count that is not finite or does not
