@@ -8,6 +8,11 @@
 // exponents and exponents without a letter ("0.1-120"), Infinity and NaN
 // are accepted. A text target takes one word ending at blank, comma or
 // slash (or a quoted string). Logical targets take T/F/.true./.false. forms.
+// As gfortran reads: a semicolon separates like a comma; a comma that
+// begins the record after a value is that value's separator, not a null; a
+// CR before the newline ends the record too. After End, reads give End.
+// Integer targets refuse anything but an optionally signed decimal integer
+// ("2.0" is an error); a real too large for a double reads as infinity.
 #pragma once
 
 #include <complex>

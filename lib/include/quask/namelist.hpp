@@ -49,7 +49,8 @@ struct NamelistError : std::runtime_error {
 // assignment of the same key wins. Values: integers, reals (list-directed
 // forms), logicals (.t./.f./T/F forms), quoted texts, comma lists filling
 // an array from its first element (or from a subscript: dmin(2) = 0.2),
-// repeat counts. Throws NamelistError naming the key and the cause.
+// repeat counts, null values. A text value must be quoted; it is stored
+// without blank padding. Throws NamelistError naming the key and the cause.
 void read_namelist(std::string_view text, std::string_view group, const KeyTable& table);
 
 // Assigns one value text to one key as the namelist reader would
