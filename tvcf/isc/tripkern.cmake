@@ -2,8 +2,7 @@
 set(QUASK_TRIPKERN_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(quask_tripkern STATIC
-  ${QUASK_TRIPKERN_DIR}/src/tripkern_flow.cpp
-  ${QUASK_TRIPKERN_DIR}/src/tripkern_ftfile.cpp)
+  ${QUASK_TRIPKERN_DIR}/src/tripkern_flow.cpp)
 target_include_directories(quask_tripkern PUBLIC ${QUASK_TRIPKERN_DIR}/src)
 target_link_libraries(quask_tripkern PUBLIC quask_isccore quask_optcore quask_common)
 target_compile_options(quask_tripkern PRIVATE -Wall -Wextra)

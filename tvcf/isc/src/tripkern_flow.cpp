@@ -3,16 +3,12 @@
 #include "tripkern_flow.hpp"
 
 #include "quask/errors.hpp"
-#include "quask/file.hpp"
-#include "quask/section_reader.hpp"
-#include "quask/strings.hpp"
 #include "quask/tvcf/getdpl.hpp"
 #include "quask/tvcf/isc/settings.hpp"
 
 namespace quask::tvcf::isc {
 
 namespace {
-constexpr const char* kConvert = ".input.convert";
 
 // Settings that make no run: rejected before the log is started, so that a
 // refused run leaves no half-written log behind.
@@ -28,25 +24,10 @@ void check_tripkern_settings(const inputfile& in, const std::string& control) {
 void read_tripkern_input(const std::string& control, inputfile& in, dushindata& r,
                          std::ofstream& log) {
   isc::init(in);
-  const fortran::KeyTable table = isc_tvcf_keys(in);
-  readinput(control, kConvert, "&isc_tvcf", "/",
-            [&](const std::string& fnew, const std::string& fconvert) {
-              read_input_table(fnew, fconvert, table);
-            });
-  try {
-    check_tripkern_settings(in, control);
-  } catch (const Fatal&) {
-    // The report is not copied: the log name may be that of an input.
-    file_delete(kConvert);
-    throw;
-  }
-  const std::string logfile = trim(in.logfile);
-  file_copy(kConvert, logfile);
-  file_delete(kConvert);
+  read_correlation_section(control, "&isc_tvcf", isc_tvcf_keys(in), in,
+                           [&] { check_tripkern_settings(in, control); });
   isc::prepare_data(in);
-
-  log.open(logfile, std::ios::out | std::ios::app | std::ios::binary);
-  if (!log) throw Fatal(" Can not open the log file " + logfile + ", stop!");
+  open_run_log(in, log);
   isc::readdushinout(in, r, log);
   if (in.herz) {
     getdpl(in, r);
@@ -71,32 +52,7 @@ inputfile pass_settings(const inputfile& in, const dushindata& r) {
 }
 
 void run_tripkern(const std::string& control, Distribution& dist) {
-  inputfile in;
-  dushindata r;
-  std::ofstream log;
-  const bool root = dist.rank() == 0;
-  if (root) read_tripkern_input(control, in, r, log);
-  dist.share_model(in, r);
-  if (root && in.debug) write_begin_stamp(log);
-
-  ft_data f;
-  if (root) f.allocate(in.nt, in.herz);
-  int start = 0, end = -1;
-  dist.my_block(in.nt, start, end);
-  block_data b;
-  b.allocate(start, end);
-  const inputfile passes = pass_settings(in, r);
-  run_block(passes, r, b, dist.node(), dist.rank(), root && in.debug ? &log : nullptr);
-  KernelStats stats_emi, stats_abs;
-  dist.gather(b, root ? &f : nullptr, stats_emi, stats_abs);
-  b = block_data{};
-
-  if (!root) return;
-  write_singular_report(log, stats_emi, stats_abs);
-  complete_functions(f, r);
-  write_isc_ftfile(in.ftfile, f, in.dt);
-  if (in.debug) write_end_stamp(log);
-  log.close();
+  run_correlation(control, dist, CorrelationFamily{read_tripkern_input, pass_settings, kIscFtTitles});
 }
 
 }  // namespace quask::tvcf::isc

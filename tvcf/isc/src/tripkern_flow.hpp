@@ -38,11 +38,13 @@ inputfile pass_settings(const inputfile& in, const dushindata& r);
 // the shared pass set-up takes for the reverse-ISC pass is made equal to it.
 void use_one_dipole_set(dushindata& r);
 
-// Writes the ISC F(t) file: "#F(t) file", the titles, one row per point
-// -nt..nt with reverse ISC and ISC of order 0 (4 values) or, with herz, of
-// orders 0, 1 and 2 (12 values). Creates or replaces the file; a file that
-// cannot be written throws quask::Fatal.
-void write_isc_ftfile(const std::string& name, const ft_data& f, double dt);
+// Titles of the ISC F(t) file, in the layout of the optical one: reverse
+// ISC (pass "abs") in the first pair of value columns of each order, ISC
+// (pass "emi") in the second.
+inline constexpr ft_titles kIscFtTitles = {
+    "#time(fs)",    "RISC_Re",      "RISC_Im",     "ISC_Re",      "ISC_Im",
+    "RISC_FCHT_Re", "RISC_FCHT_Im", "ISC_FCHT_Re", "ISC_FCHT_Im", "RISC_HT_Re",
+    "RISC_HT_Im",   "ISC_HT_Re",    "ISC_HT_Im"};
 
 // The whole ISC correlation run on the control file `control`; `dist`
 // decides which time points this process computes (the serial program:

@@ -49,20 +49,16 @@ void complete_functions(ft_data& f, dushindata& r) {
   }
 }
 
-void write_ftfile(const std::string& name, const ft_data& f, double dt) {
+void write_ftfile(const std::string& name, const ft_data& f, double dt, const ft_titles& titles) {
   const std::string path = trim(name);
   std::ofstream out(path, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!out) throw Fatal(" Can not open the F(t) file " + path + " for writing, stop!");
   const int nvalues = f.herz ? 12 : 4;
   const fortran::Format title(f.herz ? "(A14,12A17)" : "(A14,4A17)");
   const fortran::Format row(f.herz ? "(F14.5,12(2X,ES16.9))" : "(F14.5,4(2X,ES16.9))");
-  static const char* kTitles[13] = {"#time(fs)",   "abs_FC_Re",   "abs_FC_Im",   "emi_FC_Re",
-                                    "emi_FC_Im",   "abs_FCHT_Re", "abs_FCHT_Im", "emi_FCHT_Re",
-                                    "emi_FCHT_Im", "abs_HT_Re",   "abs_HT_Im",   "emi_HT_Re",
-                                    "emi_HT_Im"};
   std::string text = "#F(t) file\n";
   std::vector<fortran::Item> items;
-  for (int c = 0; c <= nvalues; ++c) items.emplace_back(kTitles[c]);
+  for (int c = 0; c <= nvalues; ++c) items.emplace_back(titles[static_cast<std::size_t>(c)]);
   title.write(text, items);
   out << text;
 

@@ -24,28 +24,37 @@ constexpr const char* kConvert = ".input.convert";
 constexpr double kKelvinPerHartree = 315774.98;
 }  // namespace
 
-void read_optkern_input(const std::string& control, inputfile& in, dushindata& r,
-                        std::ofstream& log) {
-  init(in);
-  const fortran::KeyTable table = spec_tvcf_keys(in);
-  readinput(control, kConvert, "&spec_tvcf", "/",
+void read_correlation_section(const std::string& control, const std::string& group,
+                              const fortran::KeyTable& table, const inputfile& in,
+                              const std::function<void()>& check) {
+  readinput(control, kConvert, group, "/",
             [&](const std::string& fnew, const std::string& fconvert) {
               read_input_table(fnew, fconvert, table);
             });
   try {
-    check_correlation_settings(in, control);
+    check();
   } catch (const Fatal&) {
     // The report is not copied: the log name may be that of an input.
     file_delete(kConvert);
     throw;
   }
-  const std::string logfile = trim(in.logfile);
-  file_copy(kConvert, logfile);
+  file_copy(kConvert, trim(in.logfile));
   file_delete(kConvert);
-  prepare_data(in);
+}
 
+void open_run_log(const inputfile& in, std::ofstream& log) {
+  const std::string logfile = trim(in.logfile);
   log.open(logfile, std::ios::out | std::ios::app | std::ios::binary);
   if (!log) throw Fatal(" Can not open the log file " + logfile + ", stop!");
+}
+
+void read_optkern_input(const std::string& control, inputfile& in, dushindata& r,
+                        std::ofstream& log) {
+  init(in);
+  read_correlation_section(control, "&spec_tvcf", spec_tvcf_keys(in), in,
+                           [&] { check_correlation_settings(in, control); });
+  prepare_data(in);
+  open_run_log(in, log);
   readdushinout(in, r, log);
   if (in.herz) getdpl(in, r);
 }
@@ -209,12 +218,13 @@ void Distribution::gather(const block_data& mine, ft_data* f, KernelStats& emi, 
   abs = mine.stats_abs;
 }
 
-void run_optkern(const std::string& control, Distribution& dist) {
+void run_correlation(const std::string& control, Distribution& dist,
+                     const CorrelationFamily& family) {
   inputfile in;
   dushindata r;
   std::ofstream log;
   const bool root = dist.rank() == 0;
-  if (root) read_optkern_input(control, in, r, log);
+  if (root) family.read_input(control, in, r, log);
   dist.share_model(in, r);
   if (root && in.debug) write_begin_stamp(log);
 
@@ -224,7 +234,8 @@ void run_optkern(const std::string& control, Distribution& dist) {
   dist.my_block(in.nt, start, end);
   block_data b;
   b.allocate(start, end);
-  run_block(in, r, b, dist.node(), dist.rank(), root && in.debug ? &log : nullptr);
+  const inputfile passes = family.pass_settings ? family.pass_settings(in, r) : in;
+  run_block(passes, r, b, dist.node(), dist.rank(), root && in.debug ? &log : nullptr);
   KernelStats stats_emi, stats_abs;
   dist.gather(b, root ? &f : nullptr, stats_emi, stats_abs);
   b = block_data{};
@@ -232,9 +243,13 @@ void run_optkern(const std::string& control, Distribution& dist) {
   if (!root) return;
   write_singular_report(log, stats_emi, stats_abs);
   complete_functions(f, r);
-  write_ftfile(in.ftfile, f, in.dt);
+  write_ftfile(in.ftfile, f, in.dt, family.titles);
   if (in.debug) write_end_stamp(log);
   log.close();
+}
+
+void run_optkern(const std::string& control, Distribution& dist) {
+  run_correlation(control, dist, CorrelationFamily{read_optkern_input, {}, kOpticalFtTitles});
 }
 
 }  // namespace quask::tvcf

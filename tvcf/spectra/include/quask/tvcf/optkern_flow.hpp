@@ -9,12 +9,14 @@
 #pragma once
 
 #include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "quask/tvcf/dushindata.hpp"
 #include "quask/tvcf/ftfile.hpp"
+#include "quask/namelist.hpp"
 #include "quask/tvcf/inputfile.hpp"
 #include "quask/tvcf/kernel.hpp"
 
@@ -28,6 +30,18 @@ enum class Pass { emi, abs };
 // dipole file. Every input error throws quask::Fatal.
 void read_optkern_input(const std::string& control, inputfile& in, dushindata& r,
                         std::ofstream& log);
+
+// The section `group` of `control` read through `table` (conversion report
+// ".input.convert"), then `check`: when it throws, the report is deleted
+// and the error passed on (the log name may be that of an input); else the
+// report is copied onto the log file in.logfile and deleted.
+void read_correlation_section(const std::string& control, const std::string& group,
+                              const fortran::KeyTable& table, const inputfile& in,
+                              const std::function<void()>& check);
+
+// Opens the log file in.logfile for appending; throws quask::Fatal when it
+// cannot be opened.
+void open_run_log(const inputfile& in, std::ofstream& log);
 
 // invz2 = 4 sinh^2(beta omegae / 2) per mode and their scaled product
 // invz2det (infinite factors at temp = 0 end the product; the kernel
@@ -87,7 +101,24 @@ class Distribution {
 };
 using SerialDistribution = Distribution;
 
-// The whole correlation run on the control file `control`.
+// What a family of correlation programs supplies to the shared run: the
+// reading of its input on rank 0, the settings with which the passes run
+// (empty: the settings as read) and the titles of its F(t) file.
+struct CorrelationFamily {
+  std::function<void(const std::string& control, inputfile& in, dushindata& r,
+                     std::ofstream& log)>
+      read_input;
+  std::function<inputfile(const inputfile& in, const dushindata& r)> pass_settings;
+  ft_titles titles = kOpticalFtTitles;
+};
+
+// A whole correlation run on the control file `control`: input on rank 0,
+// the model shared, both passes over this process's block, the blocks
+// gathered, completed and written to the F(t) file on rank 0.
+void run_correlation(const std::string& control, Distribution& dist,
+                     const CorrelationFamily& family);
+
+// The whole optical correlation run on the control file `control`.
 void run_optkern(const std::string& control, Distribution& dist);
 
 }  // namespace quask::tvcf
