@@ -6,7 +6,7 @@
 
 #include "ic_flow.hpp"
 #include "ic_kernel.hpp"
-#include "quask/tvcf/mpi_layer.hpp"
+#include "quask/tvcf/mpi_distribution.hpp"
 #include "quask/tvcf/optkern_flow.hpp"
 
 namespace {
@@ -16,29 +16,15 @@ namespace qm = quask::tvcf::mpi;
 
 // The model every rank needs, from rank 0, in a fixed order.
 void bcast_model(ic_inputfile& in, ic_dushindata& r) {
-  qm::bcast(r.nmode);
-  const int n = r.nmode;
-  qm::bcast(in.nt);
+  qm::bcast_mode_model(in, r);
   in.nt64 = in.nt;
-  qm::bcast(in.dt);
-  qm::bcast(r.invz2det, 2);
-  qm::bcast(in.temp);
-  qm::bcast(r.omegag, n);
-  qm::bcast(r.omegae, n);
-  qm::bcast(r.d, n);
-  qm::bcast(r.d1, n);
-  qm::bcast(r.d2, n);
-  qm::bcast(r.s, n * n);
-  qm::bcast(r.s1, n * n);
-  qm::bcast(r.s2, n * n);
+  const int nn = r.nmode * r.nmode;
   qm::bcast(in.if_dcoupl);
-  qm::bcast(r.iscal, n * n);
-  qm::bcast(in.dushin);
   qm::bcast(in.is_exit);
-  qm::bcast(r.r, n * n);
-  qm::bcast(r.r1, n * n);
-  qm::bcast(r.r2, n * n);
-  qm::bcast(r.dr, n * n);
+  qm::bcast(r.r, nn);
+  qm::bcast(r.r1, nn);
+  qm::bcast(r.r2, nn);
+  qm::bcast(r.dr, nn);
 }
 
 }  // namespace

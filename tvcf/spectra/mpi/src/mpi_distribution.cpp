@@ -1,0 +1,91 @@
+#include "quask/tvcf/mpi_distribution.hpp"
+
+#include <utility>
+
+namespace quask::tvcf::mpi {
+
+void bcast_mode_model(inputfile& in, dushindata& r) {
+  bcast(r.nmode);
+  const int n = r.nmode;
+  const int nn = n * n;
+  bcast(in.nt);
+  bcast(in.dt);
+  bcast(r.invz2det, 2);
+  bcast(in.temp);
+  bcast(r.omegag, n);
+  bcast(r.omegae, n);
+  bcast(r.d, n);
+  bcast(r.d1, n);
+  bcast(r.d2, n);
+  bcast(r.s, nn);
+  bcast(r.s1, nn);
+  bcast(r.s2, nn);
+  bcast(r.iscal, nn);
+  bcast(in.dushin);
+  r.invz2.resize(static_cast<std::size_t>(n));
+}
+
+MpiDistribution::MpiDistribution(const world& w, int inputfile::*convention, share_extra extra)
+    : w_(w), node_(w.processor_name.substr(0, 50)), convention_(convention),
+      extra_(std::move(extra)) {}
+
+void MpiDistribution::share_model(inputfile& in, dushindata& r) {
+  bcast_mode_model(in, r);
+  bcast(in.herz);
+  bcast(in.*convention_);
+  bcast(in.edma);
+  bcast(in.edme);
+  const int n = r.nmode;
+  if (in.herz) {
+    bcast(r.mu0);
+    bcast(r.mu1, n);
+    bcast(r.mu2, n * n);
+  }
+  herz_ = in.herz;
+  if (extra_) extra_(w_, in, r);
+}
+
+void MpiDistribution::my_block(int nt, int& start_tau, int& end_tau) {
+  getmpinodepoints(w_.numprocs, sn_, en_, cn_, 0, nt);
+  start_tau = sn_[static_cast<std::size_t>(w_.myid)];
+  end_tau = en_[static_cast<std::size_t>(w_.myid)];
+}
+
+void MpiDistribution::gather(const block_data& mine, ft_data* f, KernelStats& emi,
+                             KernelStats& abs) {
+  // Rank 0's whole-grid arrays, at their point 0 (they start at -nt).
+  std::vector<block_array> arrays;
+  auto add = [&](const std::vector<cplx>& m, std::vector<cplx>* whole, int tag) {
+    arrays.push_back({m.data(), whole ? whole->data() + (f ? f->nt : 0) : nullptr, tag});
+  };
+  add(mine.usqrt_abs, f ? &f->usqrt_abs : nullptr, 0);
+  add(mine.usqrt_emi, f ? &f->usqrt_emi : nullptr, 200);
+  add(mine.ft_abs[0], f ? &f->ft_abs[0] : nullptr, 400);
+  add(mine.ft_emi[0], f ? &f->ft_emi[0] : nullptr, 600);
+  if (herz_) {
+    add(mine.ft_abs[1], f ? &f->ft_abs[1] : nullptr, 800);
+    add(mine.ft_emi[1], f ? &f->ft_emi[1] : nullptr, 1000);
+    add(mine.ft_abs[2], f ? &f->ft_abs[2] : nullptr, 1200);
+    add(mine.ft_emi[2], f ? &f->ft_emi[2] : nullptr, 1400);
+  }
+  if (w_.myid == 0) {
+    receive_blocks(arrays, sn_, cn_);
+  } else {
+    send_blocks(arrays, mine.n_tau);
+  }
+  emi.singular = reduce_sum(mine.stats_emi.singular);
+  emi.first_singular = reduce_min_index(mine.stats_emi.first_singular);
+  abs.singular = reduce_sum(mine.stats_abs.singular);
+  abs.first_singular = reduce_min_index(mine.stats_abs.first_singular);
+}
+
+int run_mpi_correlation(int argc, char** argv, int inputfile::*convention, const share_extra& extra,
+                        void (*run)(const std::string& control, Distribution& dist)) {
+  return run_mpi_program(argc, argv, [&](const world& w) {
+    const std::string control = argc > 1 ? argv[1] : std::string();
+    MpiDistribution dist(w, convention, extra);
+    run(control, dist);
+  });
+}
+
+}  // namespace quask::tvcf::mpi
