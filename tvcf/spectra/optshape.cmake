@@ -9,7 +9,8 @@ add_library(quask_shape STATIC
   ${QUASK_SHAPE_DIR}/src/broaden.cpp
   ${QUASK_SHAPE_DIR}/src/spectrum_log.cpp
   ${QUASK_SHAPE_DIR}/src/spectrum_settings.cpp
-  ${QUASK_SHAPE_DIR}/src/spectrum_optical.cpp)
+  ${QUASK_SHAPE_DIR}/src/spectrum_optical.cpp
+  ${QUASK_SHAPE_DIR}/src/spectrum_run.cpp)
 target_include_directories(quask_shape PUBLIC ${QUASK_SHAPE_DIR}/include)
 target_link_libraries(quask_shape PUBLIC quask_optcore quask_common PkgConfig::FFTW3)
 target_compile_options(quask_shape PRIVATE -Wall -Wextra)

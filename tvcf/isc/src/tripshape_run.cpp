@@ -10,6 +10,7 @@
 #include "quask/tvcf/spectrum_ft.hpp"
 #include "quask/tvcf/spectrum_log.hpp"
 #include "quask/tvcf/spectrum_optical.hpp"
+#include "quask/tvcf/spectrum_run.hpp"
 #include "quask/tvcf/spectrum_settings.hpp"
 
 namespace quask::tvcf::isc {
@@ -30,41 +31,28 @@ int tripshape(const std::vector<std::string>& args) {
     if (b.frequency_broadening()) outputs.push_back({"the kernel file", "broaden.dat"});
   });
   isc::prepare_data(in);
-  const grid_settings gs = grid_settings_of(in);
-  const broaden_settings shape = broaden_settings_of(in);
-  check_grid_settings(gs);
-  check_broaden_settings(shape);
-
-  std::ofstream log(trim(in.logfile), std::ios::out | std::ios::app | std::ios::binary);
-  if (!log) throw Fatal(" Can not open the log file '" + trim(in.logfile) + "' !", 1, true);
-
-  {
+  spectrum_run run;
+  open_spectrum_run(in, run, [&](std::ostream& log) {
     dushindata model;  // read for the log only
     isc::readdushinout(in, model, log);
-  }
-
-  const spectrum_grid grid = setup_grid(gs);
+  });
+  const spectrum_grid& grid = run.grid;
+  std::ofstream& log = run.log;
   const int nw = grid.nw;
   const int nh = in.nh;
   grid_array fo_abs(nw), fo_emi(nw), fo_isc(nw), fo_risc(nw), fw_abs(nw), fw_emi(nw), fw_overlap(nw);
-  std::vector<double> broadening;
 
-  correlation_array ft_abs, ft_emi;
-  readft(in.herz, nh, in.ftfile, in.nt, in.dt, ft_abs, ft_emi, shape);
-
-  fftw_transform fft;
-  fft.fftw_allocate(grid.fftw_n, grid.fftw_delta);
   double overlap_integral = 0.0;
   const double hso2 = in.hso * in.hso;
   const double edma2 = in.edma * in.edma;
   const double edme2 = in.edme * in.edme;
   for (int inh = 0; inh <= nh; ++inh) {
-    transform_column(fft, ft_abs, inh, +1, fo_abs);
-    transform_column(fft, ft_emi, inh, -1, fo_emi);
+    transform_column(run.fft, run.ft_abs, inh, +1, fo_abs);
+    transform_column(run.fft, run.ft_emi, inh, -1, fo_emi);
     // The higher orders are read and transformed; nothing reports them.
     if (inh != 0) continue;
     if (in.isisc) {
-      transform_column(fft, ft_emi, 0, +1, fo_isc);
+      transform_column(run.fft, run.ft_emi, 0, +1, fo_isc);
       fo_risc = fo_abs;
     }
     for (int i = -nw; i <= nw; ++i) {
@@ -84,17 +72,12 @@ int tripshape(const std::vector<std::string>& args) {
   overlap_integral *= grid.dw;
   write_overlap_report(log, overlap_integral);
 
-  const bool broaden = shape.frequency_broadening();
-  if (broaden) {
-    double broadconst = 0.0;
-    print_gauss(grid.km, broadening, grid.dw, nw, in.broadentype, broadconst, grid.fwhm_max, in.degauss, log,
-                "broaden.dat");
-  }
+  const bool broaden = prepare_broadening(in, run);
 
   if (in.isisc) {
     if (broaden) {
       for (grid_array* f : {&fw_abs, &fw_emi, &fo_isc, &fo_risc})
-        get_broad(grid.km, broadening, nw, *f, grid.dw, grid.iemin, grid.iemax);
+        get_broad(grid.km, run.broadening, nw, *f, grid.dw, grid.iemin, grid.iemax);
     }
     double iscw = 0.0, iscrate = 0.0, isclifetime = 0.0;
     double riscw = 0.0, riscrate = 0.0, risclifetime = 0.0;
@@ -111,10 +94,7 @@ int tripshape(const std::vector<std::string>& args) {
     if (!out) throw Fatal(" Error writing the rate-spectrum file '" + name + "' !", 1, true);
   }
 
-  fft.fftw_deallocate();
-  if (in.debug) write_end_block(log, clock);
-  log.close();
-  if (!log) throw Fatal(" Error writing the log file '" + trim(in.logfile) + "' !", 1, true);
+  close_spectrum_run(in, run, clock);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "quask/tvcf/spectrum_ft.hpp"
 #include "quask/tvcf/spectrum_log.hpp"
 #include "quask/tvcf/spectrum_optical.hpp"
+#include "quask/tvcf/spectrum_run.hpp"
 #include "quask/tvcf/spectrum_settings.hpp"
 
 namespace quask::tvcf {
@@ -30,33 +31,20 @@ int optshape(const std::vector<std::string>& args) {
     if (b.frequency_broadening()) outputs.push_back({"the kernel file", "broaden.dat"});
   });
   prepare_data(in);
-  const grid_settings gs = grid_settings_of(in);
-  const broaden_settings shape = broaden_settings_of(in);
-  check_grid_settings(gs);
-  check_broaden_settings(shape);
-
-  std::ofstream log(trim(in.logfile), std::ios::out | std::ios::app | std::ios::binary);
-  if (!log) throw Fatal(" Can not open the log file '" + trim(in.logfile) + "' !", 1, true);
-
+  spectrum_run run;
   dushindata model;
-  readdushinout(in, model, log);
-
-  const spectrum_grid grid = setup_grid(gs);
+  open_spectrum_run(in, run, [&](std::ostream& log) { readdushinout(in, model, log); });
+  const spectrum_grid& grid = run.grid;
+  std::ofstream& log = run.log;
   const int nw = grid.nw;
   const int nh = in.nh;
   optical_spectra sp(nw, nh);
   grid_array fo_abs(nw), fo_emi(nw);
-  std::vector<double> broadening;
 
-  correlation_array ft_abs, ft_emi;
-  readft(in.herz, nh, in.ftfile, in.nt, in.dt, ft_abs, ft_emi, shape);
-
-  fftw_transform fft;
-  fft.fftw_allocate(grid.fftw_n, grid.fftw_delta);
   const optical_settings os{in.ead, in.edma, in.edme, in.emax};
   for (int j = 0; j <= nh; ++j) {
-    transform_column(fft, ft_abs, j, +1, fo_abs);
-    transform_column(fft, ft_emi, j, -1, fo_emi);
+    transform_column(run.fft, run.ft_abs, j, +1, fo_abs);
+    transform_column(run.fft, run.ft_emi, j, -1, fo_emi);
     add_optical_order(sp, j, fo_abs, fo_emi, grid, os);
   }
   scale_to_window_peak(sp.krint_t, sp.krint_t, sp.krint_t, -nw, nw);
@@ -64,17 +52,12 @@ int optshape(const std::vector<std::string>& args) {
   sp.overlap_integral *= grid.dw;
   write_overlap_report(log, sp.overlap_integral);
 
-  const bool broaden = shape.frequency_broadening();
-  if (broaden) {
-    double broadconst = 0.0;
-    print_gauss(grid.km, broadening, grid.dw, nw, in.broadentype, broadconst, grid.fwhm_max, in.degauss, log,
-                "broaden.dat");
-  }
+  const bool broaden = prepare_broadening(in, run);
   for (int j = 0; j <= nh; ++j) sp.rate[j] *= grid.dw;
   write_rate_report(log, sp.rate, in.herz);
 
   if (broaden) {
-    auto b = [&](grid_array& f) { get_broad(grid.km, broadening, nw, f, grid.dw, grid.iemin, grid.iemax); };
+    auto b = [&](grid_array& f) { get_broad(grid.km, run.broadening, nw, f, grid.dw, grid.iemin, grid.iemax); };
     for (int j = 0; j <= nh; ++j) {
       const auto k = static_cast<std::size_t>(j);
       b(sp.a_abs[k]);
@@ -105,10 +88,7 @@ int optshape(const std::vector<std::string>& args) {
   fs.emax = in.emax;
   write_spectrum_files(sp, grid, fs);
 
-  fft.fftw_deallocate();
-  if (in.debug) write_end_block(log, clock);
-  log.close();
-  if (!log) throw Fatal(" Error writing the log file '" + trim(in.logfile) + "' !", 1, true);
+  close_spectrum_run(in, run, clock);
   return 0;
 }
 

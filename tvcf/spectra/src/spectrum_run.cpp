@@ -1,0 +1,40 @@
+#include "quask/tvcf/spectrum_run.hpp"
+
+#include "quask/errors.hpp"
+#include "quask/strings.hpp"
+#include "quask/tvcf/broaden.hpp"
+
+namespace quask::tvcf {
+
+void open_spectrum_run(const inputfile& in, spectrum_run& run,
+                       const std::function<void(std::ostream& log)>& read_model) {
+  const grid_settings gs = grid_settings_of(in);
+  run.shape = broaden_settings_of(in);
+  check_grid_settings(gs);
+  check_broaden_settings(run.shape);
+
+  run.log.open(trim(in.logfile), std::ios::out | std::ios::app | std::ios::binary);
+  if (!run.log) throw Fatal(" Can not open the log file '" + trim(in.logfile) + "' !", 1, true);
+  read_model(run.log);
+
+  run.grid = setup_grid(gs);
+  readft(in.herz, in.nh, in.ftfile, in.nt, in.dt, run.ft_abs, run.ft_emi, run.shape);
+  run.fft.fftw_allocate(run.grid.fftw_n, run.grid.fftw_delta);
+}
+
+bool prepare_broadening(const inputfile& in, spectrum_run& run) {
+  if (!run.shape.frequency_broadening()) return false;
+  double broadconst = 0.0;
+  print_gauss(run.grid.km, run.broadening, run.grid.dw, run.grid.nw, in.broadentype, broadconst,
+              run.grid.fwhm_max, in.degauss, run.log, "broaden.dat");
+  return true;
+}
+
+void close_spectrum_run(const inputfile& in, spectrum_run& run, const run_clock& clock) {
+  run.fft.fftw_deallocate();
+  if (in.debug) write_end_block(run.log, clock);
+  run.log.close();
+  if (!run.log) throw Fatal(" Error writing the log file '" + trim(in.logfile) + "' !", 1, true);
+}
+
+}  // namespace quask::tvcf
