@@ -7,10 +7,11 @@
 
 #include "coupling_file.hpp"
 #include "coupling_fixture.hpp"
-#include "program_runner.hpp"
+#include "quask/test_support.hpp"
 
 using namespace quask::fcprog;
 using namespace fcprog_test;
+using quask::test_support::TempDir;
 
 namespace {
 
@@ -21,7 +22,7 @@ struct Read {
   VibData vib;
   CalVibData cal;
   std::ostringstream log;
-  ScratchDir dir;
+  TempDir dir;
 
   Read() {
     int fid = 0;

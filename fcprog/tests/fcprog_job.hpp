@@ -8,9 +8,15 @@
 #include <vector>
 
 #include "coupling_fixture.hpp"
-#include "program_runner.hpp"
+#include "quask/test_support.hpp"
 
 namespace fcprog_test {
+
+using quask::test_support::run_in;
+using quask::test_support::RunResult;
+using quask::test_support::split_lines;
+using quask::test_support::TempDir;
+using quask::test_support::words;
 
 inline constexpr double au2cm = 219474.6307;
 inline constexpr double au2ev = 27.21139617;
@@ -24,7 +30,7 @@ inline std::vector<FixtureMode> poisson_modes() {
 }
 
 struct FcprogJob {
-  ScratchDir dir;
+  TempDir dir;
   std::string control;
 
   // Writes "ctl.inp" with the section lines and "vib.dat" with the modes.
@@ -35,7 +41,9 @@ struct FcprogJob {
     dir.write("vib.dat", coupling_file_text(natom, modes));
   }
   RunResult run(const std::vector<std::string>& args = {"ctl.inp"}) {
-    return run_in(dir.path(), FCPROG_EXE, args);
+    std::vector<std::string> argv{FCPROG_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run_in(dir.path(), argv);
   }
   std::vector<std::string> lines(const std::string& name) const {
     return split_lines(dir.read(name));

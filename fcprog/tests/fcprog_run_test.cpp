@@ -71,7 +71,7 @@ TEST(FcprogRun, DisplacedEqualFrequencyModeGivesPoissonProgressions) {
 
   // fcprog-trim on the emission listing: Poisson(2) weights of at least 1%
   // of the largest are those of n = 0..7.
-  const RunResult t = run_in(job.dir.path(), FCPROG_TRIM_EXE, {"spec.sums.emi.dat", "0.01"});
+  const RunResult t = run_in(job.dir.path(), {FCPROG_TRIM_EXE, "spec.sums.emi.dat", "0.01"});
   ASSERT_EQ(t.status, 0) << t.out;
   const auto kept = job.rows("spec.sums.emi.long.dat");
   ASSERT_EQ(kept.size(), 8u);

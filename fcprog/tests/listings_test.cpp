@@ -4,13 +4,13 @@
 #include <sstream>
 
 #include "listings.hpp"
-#include "program_runner.hpp"
+#include "quask/test_support.hpp"
 
 using namespace quask::fcprog;
-using fcprog_test::ScratchDir;
-using fcprog_test::split_lines;
-using fcprog_test::WorkingDir;
-using fcprog_test::words;
+using quask::test_support::split_lines;
+using quask::test_support::TempDir;
+using quask::test_support::WorkingDir;
+using quask::test_support::words;
 
 namespace {
 
@@ -30,7 +30,7 @@ Transitions listing(const std::vector<std::vector<int>>& states) {
 }  // namespace
 
 TEST(Listings, StateTextsAndQuantaColumns) {
-  ScratchDir dir;
+  TempDir dir;
   WorkingDir cd(dir.path());
   const Transitions tr = listing({{0, 0, 0}, {1, 0, 0}, {1, 2, 0}, {0, 0, 3}, {100, 0, 0}});
   write_trans(tr, {4, 9, 17}, kEmi);
@@ -69,7 +69,7 @@ TEST(Listings, StateTextsAndQuantaColumns) {
 }
 
 TEST(Listings, GroundStateOnlyListing) {
-  ScratchDir dir;
+  TempDir dir;
   WorkingDir cd(dir.path());
   write_trans(listing({{0, 0}}), {2, 3}, kIc);
   const auto dirac = split_lines(dir.read("spec.sums.ic.dirac.dat"));
@@ -79,7 +79,7 @@ TEST(Listings, GroundStateOnlyListing) {
 }
 
 TEST(Listings, SpectrumFilePairsGridsByIndex) {
-  ScratchDir dir;
+  TempDir dir;
   WorkingDir cd(dir.path());
   ClassSpec sa, se;
   auto fill = [](ClassSpec& s, int n, double wmin) {

@@ -2,16 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "listings.hpp"
-#include "program_runner.hpp"
+#include "quask/test_support.hpp"
 
 using namespace quask::fcprog;
-using namespace fcprog_test;
+using namespace quask::test_support;
 
 namespace {
 
 // Five transitions with Franck-Condon factors 0.5, 0.25, 0.5/3, 0.125, 0.1
 // (ratios to the largest 1, 0.5, 0.33, 0.25, 0.2), or all 0.
-void write_listing(const ScratchDir& dir, std::vector<int> ord, bool zero = false) {
+void write_listing(const TempDir& dir, std::vector<int> ord, bool zero = false) {
   WorkingDir cd(dir.path());
   Transitions tr;
   tr.cal_nmode = 2;
@@ -26,8 +26,10 @@ void write_listing(const ScratchDir& dir, std::vector<int> ord, bool zero = fals
   write_trans(tr, ord, kEmi);
 }
 
-RunResult trim(const ScratchDir& dir, const std::vector<std::string>& args) {
-  return run_in(dir.path(), FCPROG_TRIM_EXE, args);
+RunResult trim(const TempDir& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{FCPROG_TRIM_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_in(dir.path(), argv);
 }
 
 }  // namespace
@@ -38,7 +40,7 @@ TEST(Trim, KeepsLinesAtOrAboveTheRelativeThreshold) {
     std::vector<int> kept;  // data lines kept, 0-based
   } cases[] = {{"0", {0, 1, 2, 3, 4}}, {"0.5", {0, 1}}, {"0.26", {0, 1, 2}}, {"1", {0}}, {"1.5", {}}};
   for (const auto& c : cases) {
-    ScratchDir dir;
+    TempDir dir;
     write_listing(dir, {3, 7});
     const RunResult r = trim(dir, {"spec.sums.emi.dat", c.eps});
     ASSERT_EQ(r.status, 0) << r.out;
@@ -62,7 +64,7 @@ TEST(Trim, KeepsLinesAtOrAboveTheRelativeThreshold) {
 }
 
 TEST(Trim, ShortWidthDoesNotDependOnTheFirstModePosition) {
-  ScratchDir a, b;
+  TempDir a, b;
   write_listing(a, {3, 4});
   write_listing(b, {12, 40});
   ASSERT_EQ(trim(a, {"spec.sums.emi.dat", "0"}).status, 0);
@@ -75,14 +77,14 @@ TEST(Trim, ShortWidthDoesNotDependOnTheFirstModePosition) {
 }
 
 TEST(Trim, AllFactorsZeroKeepsNoLine) {
-  ScratchDir dir;
+  TempDir dir;
   write_listing(dir, {1, 2}, true);
   ASSERT_EQ(trim(dir, {"spec.sums.emi.dat", "0"}).status, 0);
   EXPECT_EQ(split_lines(dir.read("spec.sums.emi.long.dat")).size(), 3u);
 }
 
 TEST(Trim, Errors) {
-  ScratchDir dir;
+  TempDir dir;
   RunResult r = trim(dir, {"spec.sums.abs.dat", "0.01"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, " Error! Can not open file spec.sums.abs.dat\n Stop!\n");

@@ -19,7 +19,7 @@ if(EXISTS ${QUASK_TRIPKERN_DIR}/tests/tripkern_test.cpp AND TARGET quask_couplin
     SOURCES ${QUASK_TRIPKERN_DIR}/tests/tripkern_test.cpp
             ${QUASK_TRIPKERN_DIR}/tests/tripkern_mpi_test.cpp
             ${QUASK_TRIPKERN_DIR}/tests/tripkern_support.cpp
-    LIBS quask_coupling_fixture)
+    LIBS quask_coupling_fixture quask_test_support)
   target_include_directories(tripkern_tests PRIVATE ${QUASK_TRIPKERN_DIR}/tests)
   target_compile_definitions(tripkern_tests PRIVATE
     QUASK_TRIPKERN_EXE="$<TARGET_FILE:tripkern>"

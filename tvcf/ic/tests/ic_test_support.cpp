@@ -1,52 +1,8 @@
 #include "ic_test_support.hpp"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
 #include "quask/fortran_format.hpp"
 
-extern char** environ;
-
 namespace ictest {
-
-namespace fs = std::filesystem;
-
-ScratchDir::ScratchDir() {
-  old_ = fs::current_path().string();
-  std::string tmpl = (fs::temp_directory_path() / "quask_ic_XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
-  fs::current_path(path_);
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  fs::current_path(old_, ec);
-  fs::remove_all(path_, ec);
-}
-
-void write_text(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f << text;
-}
-
-std::string read_text(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-bool exists(const std::string& path) { return fs::exists(path); }
 
 void write_fixed_column_file(const std::string& path, const std::vector<double>& freq1,
                              const std::vector<double>& freq2, const std::vector<double>& delta,
@@ -107,25 +63,6 @@ std::string ic_section(const std::vector<std::string>& lines) {
   std::string s = "&ic_tvcf\n";
   for (const auto& l : lines) s += "  " + l + "\n";
   return s + "/\n";
-}
-
-int run(const std::vector<std::string>& argv, const std::string& out_file) {
-  std::fflush(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&fa, 1, 2);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &fa, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return 127;
-  int status = 0;
-  if (waitpid(pid, &status, 0) < 0) return 127;
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WEXITSTATUS(status);
 }
 
 }  // namespace ictest

@@ -7,25 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "quask/test_support.hpp"
+
 namespace ictest {
 
-// Creates a fresh directory under the system temp folder and makes it the
-// working directory; restores the previous one and removes it on exit.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_, old_;
-};
-
-void write_text(const std::string& path, const std::string& text);
-std::string read_text(const std::string& path);
-bool exists(const std::string& path);
+// A fresh working directory per test and whole files, from the test
+// support.
+using quask::test_support::exists;
+using quask::test_support::read_text;
+using quask::test_support::ScratchDir;
+using quask::test_support::write_text;
 
 // Fixed-column coupling file with the six rigid-body records and n modes:
 // frequencies (cm-1) of both states and the dimensionless displacements;
@@ -49,6 +40,10 @@ std::string ic_section(const std::vector<std::string>& lines);
 
 // Runs argv with standard output and error appended to `out_file`;
 // returns the exit status (128 + signal when killed).
-int run(const std::vector<std::string>& argv, const std::string& out_file);
+inline int run(const std::vector<std::string>& argv, const std::string& out_file) {
+  quask::test_support::RunOptions options;
+  options.append = true;
+  return quask::test_support::run_to_file(argv, out_file, options);
+}
 
 }  // namespace ictest

@@ -22,7 +22,7 @@ std::vector<std::string> mpi_command(int np) {
           "control.inp"};
 }
 
-void write_inputs(const ScratchDir& dir, const std::vector<std::string>& extra) {
+void write_inputs(const TempDir& dir, const std::vector<std::string>& extra) {
   const quask::testing::CouplingModel m =
       quask::testing::make_model(4, 450.0, 1650.0, 12.0, 0.35);
   quask::testing::write_coupling_file(dir.file("coupling.dat"), m);
@@ -52,18 +52,19 @@ TEST(TripkernMpi, SameFilesAsTheSerialProgramForAnyNumberOfProcesses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    ScratchDir serial;
+    TempDir serial;
     write_inputs(serial, c.keys);
-    std::string out;
-    ASSERT_EQ(run_in(serial.path(), {QUASK_TRIPKERN_EXE, "control.inp"}, &out), 0) << out;
+    const RunResult one = run_in(serial.path(), {QUASK_TRIPKERN_EXE, "control.inp"});
+    ASSERT_EQ(one.status, 0) << one.out;
     const std::string ft = quask::testing::read_text(serial.file("isc.ft"));
     const std::string log = quask::testing::read_text(serial.file("isc.log"));
     for (int np : c.procs) {
       SCOPED_TRACE(np);
-      ScratchDir dir;
+      TempDir dir;
       write_inputs(dir, c.keys);
-      ASSERT_EQ(run_in(dir.path(), mpi_command(np), &out), 0) << out;
-      EXPECT_EQ(out, "");
+      const RunResult job = run_in(dir.path(), mpi_command(np));
+      ASSERT_EQ(job.status, 0) << job.out;
+      EXPECT_EQ(job.out, "");
       EXPECT_EQ(quask::testing::read_text(dir.file("isc.ft")), ft);
       EXPECT_EQ(quask::testing::read_text(dir.file("isc.log")), log);
     }
@@ -71,13 +72,12 @@ TEST(TripkernMpi, SameFilesAsTheSerialProgramForAnyNumberOfProcesses) {
 }
 
 TEST(TripkernMpi, InputErrorOnRankZeroEndsTheWholeJob) {
-  ScratchDir dir;
+  TempDir dir;
   write_inputs(dir, {"tmax = 100", "ntype = 7"});
-  std::string out;
-  const int status = run_in(dir.path(), mpi_command(3), &out);
-  EXPECT_NE(status, 0);
-  EXPECT_NE(status, 124) << "the job hung";
-  EXPECT_NE(out.find("ntype"), std::string::npos) << out;
+  const RunResult job = run_in(dir.path(), mpi_command(3));
+  EXPECT_NE(job.status, 0);
+  EXPECT_NE(job.status, 124) << "the job hung";
+  EXPECT_NE(job.out.find("ntype"), std::string::npos) << job.out;
   EXPECT_FALSE(std::ifstream(dir.file("isc.ft")).good());
 }
 

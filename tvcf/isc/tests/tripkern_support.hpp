@@ -1,30 +1,18 @@
-// Helpers of the tripkern tests: scratch folders, program runs with their
-// output captured, "&isc_tvcf" sections and the reading of ISC F(t) files.
+// Helpers of the tripkern tests: "&isc_tvcf" sections and the reading of
+// ISC F(t) files (folders and program runs come from the test support).
 #pragma once
 
 #include <complex>
 #include <string>
 #include <vector>
 
+#include "quask/test_support.hpp"
+
 namespace tripkern_test {
 
-// A fresh folder under the system's temporary directory, removed at the end.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// Runs argv in `dir` (no shell), standard output and error into `output`;
-// returns the exit status (128 + signal when killed).
-int run_in(const std::string& dir, const std::vector<std::string>& argv, std::string* output);
+using quask::test_support::run_in;
+using quask::test_support::RunResult;
+using quask::test_support::TempDir;
 
 // An "&isc_tvcf" section with the key lines given (each "key = value").
 std::string isc_section(const std::vector<std::string>& lines);

@@ -25,17 +25,16 @@ constexpr double kKelvinPerHartree = 315774.98;
 
 // Writes the coupling file and a control file with the common keys and
 // `extra`, runs tripkern in `dir`; returns the exit status.
-int run_tripkern(const ScratchDir& dir, const CouplingModel& m,
+int run_tripkern(const TempDir& dir, const CouplingModel& m,
                  const std::vector<std::string>& extra, std::string* output = nullptr) {
   quask::testing::write_coupling_file(dir.file("coupling.dat"), m);
   std::vector<std::string> keys = {"dsfile = coupling.dat", "ftfile = isc.ft",
                                    "logfile = isc.log"};
   keys.insert(keys.end(), extra.begin(), extra.end());
   quask::testing::write_text(dir.file("control.inp"), isc_section(keys));
-  std::string out;
-  const int status = run_in(dir.path(), {QUASK_TRIPKERN_EXE, "control.inp"}, &out);
-  if (output) *output = out;
-  return status;
+  const RunResult r = run_in(dir.path(), {QUASK_TRIPKERN_EXE, "control.inp"});
+  if (output) *output = r.out;
+  return r.status;
 }
 
 // Three displaced modes of equal frequency in both states, no rotation.
@@ -83,7 +82,7 @@ TEST(Tripkern, DisplacedModesFollowTheClosedFormInEveryConvention) {
   const double dt = 20.0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    ScratchDir dir;
+    TempDir dir;
     std::vector<std::string> keys = c.keys;
     keys.insert(keys.end(), {"tmin = 0", "tmax = 2000", "dt = 20"});
     std::string out;
@@ -119,7 +118,7 @@ TEST(Tripkern, OrthogonalRotationIsNormalisedSymmetricAndConventionFree) {
   std::vector<FtFile> files;
   for (int ntype = 1; ntype <= 4; ++ntype) {
     SCOPED_TRACE(ntype);
-    ScratchDir dir;
+    TempDir dir;
     ASSERT_EQ(run_tripkern(dir, m,
                            {"ntype = " + std::to_string(ntype), "temp = 300", "tmin = 0",
                             "tmax = 1200", "dt = 20"}),
@@ -160,7 +159,7 @@ TEST(Tripkern, OrthogonalRotationIsNormalisedSymmetricAndConventionFree) {
 TEST(Tripkern, FileLayoutsWithAndWithoutHerzbergTeller) {
   const CouplingModel m = rotated_molecule();
   const std::vector<std::string> grid = {"temp = 300", "tmin = 0", "tmax = 200", "dt = 20"};
-  ScratchDir fc;
+  TempDir fc;
   ASSERT_EQ(run_tripkern(fc, m, grid), 0);
   const FtFile f4 = read_ftfile(fc.file("isc.ft"));
   EXPECT_EQ(f4.head1, "#F(t) file");
@@ -172,7 +171,7 @@ TEST(Tripkern, FileLayoutsWithAndWithoutHerzbergTeller) {
 
   // Herzberg-Teller: twelve values, the first four the Franck-Condon
   // functions scaled by the squared transition dipole (mu0 = 4 here).
-  ScratchDir ht;
+  TempDir ht;
   const double mu[3] = {0.0, 2.0, 0.0};
   std::vector<std::array<double, 3>> dmu = {
       {0.3, 0.1, 0.0}, {0.0, -0.2, 0.4}, {0.5, 0.0, 0.1}, {0.0, 0.25, -0.3}};
@@ -196,7 +195,7 @@ TEST(Tripkern, FileLayoutsWithAndWithoutHerzbergTeller) {
   EXPECT_NE(value(f12, 15, 4), cplx(0.0));
 
   // A grid of one point: the two header lines and the row of time 0.
-  ScratchDir one;
+  TempDir one;
   ASSERT_EQ(run_tripkern(one, m, {"tmin = 0", "tmax = 0", "dt = 20", "temp = 300"}), 0);
   const FtFile f1 = read_ftfile(one.file("isc.ft"));
   ASSERT_EQ(f1.lines.size(), 1u);
@@ -216,7 +215,7 @@ TEST(Tripkern, BothPassesUseTheDipoleDerivativesAsRead) {
       {0.3, 0.1, 0.0}, {0.0, -0.2, 0.4}, {0.5, 0.0, 0.1}, {0.0, 0.25, -0.3}};
   const std::vector<std::string> keys = {"ntype = 2", "herz = .true.", "ddplfile = dipole.dat",
                                          "temp = 300", "tmin = 0", "tmax = 400", "dt = 20"};
-  ScratchDir da, db;
+  TempDir da, db;
   quask::testing::write_dipole_file(da.file("dipole.dat"), mu, dmu);
   quask::testing::write_dipole_file(db.file("dipole.dat"), mu, dmu);
   ASSERT_EQ(run_tripkern(da, a, keys), 0);
@@ -240,7 +239,7 @@ TEST(Tripkern, OneSidedFrequencyScaleExchangesTheSetsAlsoWithSamefreq) {
   CouplingModel m = quask::testing::make_model(3, 600.0, 1500.0, 10.0, 0.2);
   const std::vector<std::string> keys = {"scalemode = 1", "freqscale = 0.9", "temp = 300",
                                          "tmin = 0", "tmax = 600", "dt = 20"};
-  ScratchDir plain, same;
+  TempDir plain, same;
   ASSERT_EQ(run_tripkern(plain, m, keys), 0);
   std::vector<std::string> with_same = keys;
   with_same.push_back("samefreq = .true.");
@@ -248,7 +247,7 @@ TEST(Tripkern, OneSidedFrequencyScaleExchangesTheSetsAlsoWithSamefreq) {
   EXPECT_EQ(quask::testing::read_text(plain.file("isc.ft")),
             quask::testing::read_text(same.file("isc.ft")));
   // Without the scale the reverse-ISC function changes: the exchange acts.
-  ScratchDir unscaled;
+  TempDir unscaled;
   ASSERT_EQ(run_tripkern(unscaled, m, {"temp = 300", "tmin = 0", "tmax = 600", "dt = 20"}), 0);
   EXPECT_NE(quask::testing::read_text(plain.file("isc.ft")),
             quask::testing::read_text(unscaled.file("isc.ft")));
@@ -257,7 +256,7 @@ TEST(Tripkern, OneSidedFrequencyScaleExchangesTheSetsAlsoWithSamefreq) {
 TEST(Tripkern, DebugAddsStampsAndTimingLinesToTheLog) {
   const CouplingModel m = displaced_modes();
   const std::vector<std::string> grid = {"temp = 300", "tmin = 0", "tmax = 100", "dt = 20"};
-  ScratchDir quiet, loud;
+  TempDir quiet, loud;
   ASSERT_EQ(run_tripkern(quiet, m, grid), 0);
   std::vector<std::string> keys = grid;
   keys.push_back("debug = .true.");
@@ -300,7 +299,7 @@ TEST(Tripkern, InputErrorsEndTheRunWithAMessageAndNoFile) {
   const CouplingModel m = displaced_modes();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    ScratchDir dir;
+    TempDir dir;
     std::vector<std::string> keys = c.keys;
     keys.insert(keys.end(), {"tmin = 0", "tmax = 100", "dt = 20"});
     std::string out;
@@ -309,25 +308,25 @@ TEST(Tripkern, InputErrorsEndTheRunWithAMessageAndNoFile) {
     EXPECT_FALSE(std::ifstream(dir.file("isc.ft")).good());
   }
   // Without Duschinsky blocks ntype only selects the kernel's arrangement.
-  ScratchDir dir;
+  TempDir dir;
   EXPECT_EQ(run_tripkern(dir, m, {"dushin = .false.", "ntype = 5", "temp = 300", "tmin = 0",
                                   "tmax = 100", "dt = 20"}),
             0);
   // A coupling file that does not exist.
-  ScratchDir none;
+  TempDir none;
   quask::testing::write_text(none.file("control.inp"),
                              isc_section({"dsfile = missing.dat", "ftfile = isc.ft",
                                           "temp = 300", "tmax = 100", "dt = 20"}));
-  std::string out;
-  EXPECT_NE(run_in(none.path(), {QUASK_TRIPKERN_EXE, "control.inp"}, &out), 0);
-  EXPECT_NE(out.find("missing.dat"), std::string::npos) << out;
+  const RunResult missing = run_in(none.path(), {QUASK_TRIPKERN_EXE, "control.inp"});
+  EXPECT_NE(missing.status, 0);
+  EXPECT_NE(missing.out.find("missing.dat"), std::string::npos) << missing.out;
   EXPECT_FALSE(std::ifstream(none.file("isc.ft")).good());
 }
 
 TEST(Tripkern, TripshapeReadsTheFileAndReportsTheRates) {
   if (std::string(QUASK_TRIPSHAPE_EXE).empty()) GTEST_SKIP() << "tripshape is not built";
   const CouplingModel m = rotated_molecule();
-  ScratchDir dir;
+  TempDir dir;
   const std::vector<std::string> keys = {
       "temp = 300",         "tmin = 0",         "tmax = 4000",    "dt = 10",
       "ead = 3000 cm-1",    "hso = 10 cm-1",    "emax = 8000 cm-1", "de = 10 cm-1",
@@ -335,7 +334,8 @@ TEST(Tripkern, TripshapeReadsTheFileAndReportsTheRates) {
       "gfile = damping.dat"};
   std::string out;
   ASSERT_EQ(run_tripkern(dir, m, keys, &out), 0) << out;
-  ASSERT_EQ(run_in(dir.path(), {QUASK_TRIPSHAPE_EXE, "control.inp"}, &out), 0) << out;
+  const RunResult shape = run_in(dir.path(), {QUASK_TRIPSHAPE_EXE, "control.inp"});
+  ASSERT_EQ(shape.status, 0) << shape.out;
   const std::string log = quask::testing::read_text(dir.file("isc.log"));
   const auto isc = log.find("#         Intersystem crossing Ead is");
   const auto risc = log.find("# Reverse Intersystem crossing Ead is");

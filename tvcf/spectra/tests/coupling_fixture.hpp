@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "quask/test_support.hpp"
+
 namespace quask::testing {
 
 struct CouplingModel {
@@ -45,28 +47,12 @@ void write_dipole_file(const std::string& path, const double mu[3],
 
 // A "&spec_tvcf" section with the given extra key lines (each "key = value").
 std::string spec_section(const std::vector<std::string>& lines);
-void write_text(const std::string& path, const std::string& text);
-std::string read_text(const std::string& path);
 
-// Runs argv (no shell) with standard output and error sent to out_path;
-// returns the exit status (128 + signal when killed). With a timeout the
-// process group is killed after that many seconds and -1 is returned.
-int run_capture(const std::vector<std::string>& argv, const std::string& out_path,
-                int timeout_seconds = 0);
-
-// A fresh temporary directory that is removed (with its content) when the
-// object goes; the working directory is moved into it and restored after.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-  std::string previous_;
-};
+// Whole files, program runs and the scratch working directory of a test,
+// from the test support.
+using quask::test_support::read_text;
+using quask::test_support::run_to_file;
+using quask::test_support::ScratchDir;
+using quask::test_support::write_text;
 
 }  // namespace quask::testing

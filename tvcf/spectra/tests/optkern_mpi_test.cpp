@@ -14,8 +14,8 @@ namespace fx = quask::testing;
 namespace {
 
 int mpirun(int np, const std::string& control, const std::string& out) {
-  return fx::run_capture({QUASK_MPIEXEC, "-np", std::to_string(np), QUASK_OPTKERN_MPI_EXE, control},
-                         out, 120);
+  return fx::run_to_file({QUASK_MPIEXEC, "-np", std::to_string(np), QUASK_OPTKERN_MPI_EXE, control},
+                         out, {.timeout_seconds = 120});
 }
 
 void compare_with_serial(const std::vector<std::string>& extra, int nt) {
@@ -31,7 +31,8 @@ void compare_with_serial(const std::vector<std::string>& extra, int nt) {
                                    "edme = 0.9",         "tmax = " + std::to_string(nt) + " fs"};
   keys.insert(keys.end(), extra.begin(), extra.end());
   fx::write_text("run.inp", fx::spec_section(keys));
-  ASSERT_EQ(fx::run_capture({QUASK_OPTKERN_EXE, "run.inp"}, "serial.out", 120), 0)
+  ASSERT_EQ(fx::run_to_file({QUASK_OPTKERN_EXE, "run.inp"}, "serial.out", {.timeout_seconds = 120}),
+            0)
       << fx::read_text("serial.out");
   const std::string ft = fx::read_text("ft.dat");
   const std::string log = fx::read_text("run.log");
@@ -61,8 +62,8 @@ TEST(OptkernMpi, FatalInputErrorEndsTheWholeJob) {
   fx::write_text("broken.dat", "      9 num of modes\n  nothing else\n");
   fx::write_text("run.inp", fx::spec_section({"dsfile = broken.dat", "ftfile = ft.dat",
                                               "temp = 300", "tmax = 10", "dt = 1"}));
-  const int status = fx::run_capture(
-      {QUASK_MPIEXEC, "-np", "3", QUASK_OPTKERN_MPI_EXE, "run.inp"}, "mpi.out", 30);
+  const int status = fx::run_to_file({QUASK_MPIEXEC, "-np", "3", QUASK_OPTKERN_MPI_EXE, "run.inp"}, "mpi.out",
+                                      {.timeout_seconds = 30});
   EXPECT_NE(status, -1) << "the job did not end";
   EXPECT_NE(status, 0);
   EXPECT_NE(fx::read_text("mpi.out").find("Can not find 'BEGIN_OUTPUT_1' in dushin file!"),

@@ -42,7 +42,7 @@ std::vector<Row> rows_of(const std::vector<std::string>& lines) {
 }
 
 int run_optkern(const std::string& control, const std::string& out = "stdout.txt") {
-  return fx::run_capture({QUASK_OPTKERN_EXE, control}, out, 120);
+  return fx::run_to_file({QUASK_OPTKERN_EXE, control}, out, {.timeout_seconds = 120});
 }
 
 fx::CouplingModel displaced() {
@@ -237,5 +237,5 @@ TEST(Optkern, BadInputIsRefusedWithAMessageAndNonZeroStatus) {
     EXPECT_EQ(fx::read_text("model.dat").substr(0, 10), " Synthetic");
   }
   EXPECT_NE(run_optkern("no-such-control.inp"), 0);
-  EXPECT_NE(fx::run_capture({QUASK_OPTKERN_EXE}, "stdout.txt", 60), 0);
+  EXPECT_NE(fx::run_to_file({QUASK_OPTKERN_EXE}, "stdout.txt", {.timeout_seconds = 60}), 0);
 }

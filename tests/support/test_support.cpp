@@ -1,0 +1,183 @@
+#include "quask/test_support.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace quask::test_support {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string make_temp_dir(const std::string& stem) {
+  std::string tmpl = (fs::temp_directory_path() / (stem + "-XXXXXX")).string();
+  if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + tmpl);
+  return tmpl;
+}
+
+// An empty file of its own under the temporary folder, removed at the end.
+class TempFile {
+ public:
+  TempFile() {
+    std::string tmpl = (fs::temp_directory_path() / "quask-output-XXXXXX").string();
+    const int fd = mkstemp(tmpl.data());
+    if (fd < 0) throw std::runtime_error("mkstemp failed");
+    close(fd);
+    path_ = tmpl;
+  }
+  ~TempFile() { std::remove(path_.c_str()); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Child side of a run: folder, output files, then the program.
+[[noreturn]] void start_child(const std::vector<std::string>& argv, const std::string& out_path,
+                              const std::string& err_path, const RunOptions& options) {
+  if (options.timeout_seconds > 0) setpgid(0, 0);
+  if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) _exit(126);
+  const int mode = O_WRONLY | O_CREAT | (options.append ? O_APPEND : O_TRUNC);
+  const int out = open(out_path.c_str(), mode, 0644);
+  if (out < 0) _exit(126);
+  dup2(out, 1);
+  if (err_path.empty()) {
+    dup2(out, 2);
+  } else {
+    const int err = open(err_path.c_str(), mode, 0644);
+    if (err < 0) _exit(126);
+    dup2(err, 2);
+    close(err);
+  }
+  close(out);
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  execvp(args[0], args.data());
+  _exit(127);
+}
+
+int run_files(const std::vector<std::string>& argv, const std::string& out_path,
+              const std::string& err_path, const RunOptions& options) {
+  if (argv.empty()) throw std::invalid_argument("run of an empty argument vector");
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) start_child(argv, out_path, err_path, options);
+  if (options.timeout_seconds > 0) setpgid(pid, pid);
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, options.timeout_seconds > 0 ? WNOHANG : 0);
+    if (done == pid) break;
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("waitpid failed");
+    }
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(options.timeout_seconds)) {
+      kill(-pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return -1;
+}
+
+}  // namespace
+
+TempDir::TempDir(const std::string& stem) : path_(make_temp_dir(stem)) {}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& name, const std::string& text) const {
+  write_text(file(name), text);
+}
+std::string TempDir::read(const std::string& name) const { return read_text(file(name)); }
+bool TempDir::exists(const std::string& name) const { return test_support::exists(file(name)); }
+
+WorkingDir::WorkingDir(const std::string& dir) : previous_(fs::current_path().string()) {
+  fs::current_path(dir);
+}
+
+WorkingDir::~WorkingDir() {
+  std::error_code ec;
+  fs::current_path(previous_, ec);
+}
+
+void write_text(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot write " + path);
+  out << text;
+}
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> read_lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> w;
+  std::istringstream in(line);
+  std::string x;
+  while (in >> x) w.push_back(x);
+  return w;
+}
+
+bool exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+int run_to_file(const std::vector<std::string>& argv, const std::string& out_path,
+                const RunOptions& options) {
+  return run_files(argv, out_path, std::string(), options);
+}
+
+RunResult run_in(const std::string& dir, const std::vector<std::string>& argv, bool err_apart) {
+  const TempFile out, err;
+  RunOptions options;
+  options.dir = dir;
+  RunResult r;
+  r.status = run_files(argv, out.path(), err_apart ? err.path() : std::string(), options);
+  r.out = read_text(out.path());
+  if (err_apart) r.err = read_text(err.path());
+  return r;
+}
+
+}  // namespace quask::test_support
