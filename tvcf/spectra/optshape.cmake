@@ -27,7 +27,7 @@ quask_gtest(shape_tests
           ${QUASK_SHAPE_DIR}/tests/shape/shape_readft_test.cpp
           ${QUASK_SHAPE_DIR}/tests/shape/shape_optical_test.cpp
           ${QUASK_SHAPE_DIR}/tests/shape/shape_files.cpp
-  LIBS quask_shape)
+  LIBS quask_shape quask_test_support)
 target_include_directories(shape_tests PRIVATE ${QUASK_SHAPE_DIR}/tests/shape)
 
 if(TARGET quask_coupling_fixture)

@@ -131,7 +131,7 @@ namespace {
 // Marcus-type ISC functions F(t) = exp(-i lambda t - lambda kT t^2) in both
 // columns of the ISC F(t) file.
 struct tripshape_run {
-  shape_test::scratch_dir dir;
+  shape_test::TempDir dir;
   static constexpr double lambda = 0.01, kt = 0.004, dt = 1.0;
   static constexpr int nt = 1000;
 
@@ -154,7 +154,7 @@ struct tripshape_run {
         },
         {"#time(fs)", "RISC_Re", "RISC_Im", "ISC_Re", "ISC_Im"});
   }
-  shape_test::run_result run() { return shape_test::run_in(dir.path(), {QUASK_TRIPSHAPE_EXE, "ctl"}); }
+  shape_test::RunResult run() { return shape_test::run_in(dir.path(), {QUASK_TRIPSHAPE_EXE, "ctl"}); }
 };
 
 double marcus(double e) {

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <sstream>
 
 #include "coupling_fixture.hpp"
@@ -13,18 +11,12 @@
 
 namespace qt = quask::tvcf;
 namespace fx = quask::testing;
-namespace fs = std::filesystem;
 
 namespace {
 
 class Reader : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/optcore_reader_XXXXXX";
-    dir_ = mkdtemp(tmpl);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
+  std::string path(const std::string& name) const { return dir_.file(name); }
 
   qt::inputfile settings(const std::string& file) const {
     qt::inputfile in;
@@ -50,7 +42,7 @@ class Reader : public ::testing::Test {
     return "(no error)";
   }
 
-  std::string dir_;
+  quask::test_support::TempDir dir_{"optcore_reader"};
 };
 
 fx::CouplingModel three_modes() {

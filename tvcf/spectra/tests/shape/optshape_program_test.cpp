@@ -19,7 +19,7 @@ constexpr double au2fs = 0.024188843265;
 // A working directory with a coupling file of three undisplaced modes and
 // a control file; `extra` lines are added to the usual keys.
 struct optshape_run {
-  shape_test::scratch_dir dir;
+  shape_test::TempDir dir;
 
   explicit optshape_run(const std::vector<std::string>& extra, bool herz = false, int nt = 100) {
     quask::testing::write_coupling_file(dir.file("mol.dat"), quask::testing::make_model(3, 800, 1600, 0.0, 0.0));
@@ -41,7 +41,7 @@ struct optshape_run {
       return std::vector<cplx>{1.0, 1.0, 0.5, 0.5, 0.25, 0.25};
     });
   }
-  shape_test::run_result run() { return shape_test::run_in(dir.path(), {QUASK_OPTSHAPE_EXE, "ctl"}); }
+  shape_test::RunResult run() { return shape_test::run_in(dir.path(), {QUASK_OPTSHAPE_EXE, "ctl"}); }
   std::vector<std::string> log() const { return read_lines(dir.file("shape.log")); }
 };
 
@@ -219,7 +219,7 @@ TEST(OptshapeProgram, RefusesUnusableSettingsBeforeTouchingAnyOutput) {
 namespace {
 
 // optkern then optshape on one control file; returns the log lines.
-std::vector<std::string> correlate_and_shape(const shape_test::scratch_dir& dir, double dmax, double angle,
+std::vector<std::string> correlate_and_shape(const shape_test::TempDir& dir, double dmax, double angle,
                                              const std::vector<std::string>& extra) {
   quask::testing::write_coupling_file(dir.file("mol.dat"), quask::testing::make_model(4, 400, 1600, dmax, angle));
   std::vector<std::string> keys = {"dsfile = mol.dat", "ftfile = ft.dat", "tmax = 1000 fs", "dt = 1 fs",
@@ -237,7 +237,7 @@ std::vector<std::string> correlate_and_shape(const shape_test::scratch_dir& dir,
 }  // namespace
 
 TEST(OptshapeProgram, UndisplacedMoleculeThroughTheCorrelationProgram) {
-  shape_test::scratch_dir dir;
+  shape_test::TempDir dir;
   const auto log = correlate_and_shape(dir, 0.0, 0.0, {"ead = 2.5 eV"});
   const std::string rate = line_starting(log, "radiative rate     (0): ");
   ASSERT_NE(rate, "");
@@ -246,7 +246,7 @@ TEST(OptshapeProgram, UndisplacedMoleculeThroughTheCorrelationProgram) {
 }
 
 TEST(OptshapeProgram, DisplacedMoleculeAbsorbsAboveAndEmitsBelowTheGap) {
-  shape_test::scratch_dir dir;
+  shape_test::TempDir dir;
   const auto log = correlate_and_shape(dir, 20.0, 0.1,
                                        {"ead = 2.0 eV", "isgauss = .true.", "fwhm = 200 cm-1", "gfile = damped.dat"});
   const std::string rate = line_starting(log, "radiative rate     (0): ");

@@ -24,7 +24,7 @@ correlation_array filled(int nt, int nh, cplx base) {
 }  // namespace
 
 TEST(TimeDamping, GaussianAndLorentzianFactorsWithTheCutOff) {
-  shape_test::scratch_dir dir;
+  shape_test::TempDir dir;
   const int nt = 20;
   const double dt = 1.0;
   for (const char* type : {"gaussian", "lorentzian"}) {
@@ -59,7 +59,7 @@ TEST(TimeDamping, GaussianAndLorentzianFactorsWithTheCutOff) {
 }
 
 TEST(TimeDamping, FourColumnFileAndABadLineShape) {
-  shape_test::scratch_dir dir;
+  shape_test::TempDir dir;
   broaden_settings s;
   s.isgauss = true;
   s.degauss = 0.1;
@@ -129,7 +129,7 @@ TEST(BroadeningSettings, RefusedWithoutAPositiveWidthOrALineShape) {
 }
 
 TEST(BroadeningKernel, ValuesFileAndLogLines) {
-  shape_test::scratch_dir dir;
+  shape_test::TempDir dir;
   const double dw = 0.001, degauss = 0.002;
   for (const char* type : {"gaussian", "lorentzian"}) {
     std::vector<double> kernel;

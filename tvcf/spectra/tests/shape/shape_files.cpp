@@ -1,57 +1,11 @@
 #include "shape_files.hpp"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
 
-extern char** environ;
-
 namespace shape_test {
-
-namespace fs = std::filesystem;
-
-scratch_dir::scratch_dir() {
-  std::string tmpl = (fs::temp_directory_path() / "quask-shape-XXXXXX").string();
-  if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
-}
-
-scratch_dir::~scratch_dir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
-void write_text(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> read_lines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
-
-bool exists(const std::string& path) { return fs::exists(path); }
 
 void write_ft_file(const std::string& path, int nt, double dt, bool herz, const ft_row& row,
                    const std::vector<std::string>& titles) {
@@ -82,34 +36,6 @@ void write_ft_file(const std::string& path, int nt, double dt, bool herz, const 
     fmt.write(buf, items);
   }
   write_text(path, buf);
-}
-
-run_result run_in(const std::string& dir, const std::vector<std::string>& argv) {
-  run_result r;
-  const std::string out_file = dir + "/.stdout";
-  const std::string err_file = dir + "/.stderr";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, args[0], &fa, nullptr, args.data(), environ) != 0) {
-    posix_spawn_file_actions_destroy(&fa);
-    return r;
-  }
-  posix_spawn_file_actions_destroy(&fa);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = read_text(out_file);
-  r.err = read_text(err_file);
-  std::remove(out_file.c_str());
-  std::remove(err_file.c_str());
-  return r;
 }
 
 std::vector<double> numbers_of(const std::string& line) {

@@ -1,5 +1,5 @@
-// Helpers of the spectrum-program tests: a scratch directory per test,
-// synthetic F(t) files, programs run with their output captured.
+// Helpers of the spectrum-program tests: synthetic F(t) files, programs run
+// with their output captured.
 #pragma once
 
 #include <complex>
@@ -7,25 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "quask/test_support.hpp"
+
 namespace shape_test {
 
-// A fresh directory under the system temporary directory; removed with
-// everything in it when the object goes.
-class scratch_dir {
- public:
-  scratch_dir();
-  ~scratch_dir();
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-void write_text(const std::string& path, const std::string& text);
-std::string read_text(const std::string& path);
-std::vector<std::string> read_lines(const std::string& path);
-bool exists(const std::string& path);
+// Folders and whole files, from the test support.
+using quask::test_support::exists;
+using quask::test_support::read_lines;
+using quask::test_support::read_text;
+using quask::test_support::TempDir;
+using quask::test_support::write_text;
 
 // Columns of an F(t) row at time index itau: 2 complex values (4 reals) or,
 // with herz, 6 complex values in the file's order (abs0, emi0, abs1, emi1,
@@ -37,13 +28,12 @@ using ft_row = std::function<std::vector<std::complex<double>>(int itau)>;
 void write_ft_file(const std::string& path, int nt, double dt, bool herz, const ft_row& row,
                    const std::vector<std::string>& titles = {});
 
-struct run_result {
-  int status = -1;
-  std::string out;  // standard output
-  std::string err;  // standard error
-};
-// Runs argv in directory dir (argument vector, no shell), capturing output.
-run_result run_in(const std::string& dir, const std::vector<std::string>& argv);
+// Runs argv in directory dir (argument vector, no shell), standard output
+// and standard error captured apart.
+using quask::test_support::RunResult;
+inline RunResult run_in(const std::string& dir, const std::vector<std::string>& argv) {
+  return quask::test_support::run_in(dir, argv, true);
+}
 
 // The numbers of a text line (blank separated).
 std::vector<double> numbers_of(const std::string& line);

@@ -100,7 +100,7 @@ TEST(RateReport, LifetimeFormFollowsOrderZeroAndHerzAddsTheTotal) {
 }
 
 TEST(SpectrumFiles, RowsInsideTheOpenWindowThinnedToTheOutputStep) {
-  shape_test::scratch_dir dir;
+  shape_test::TempDir dir;
   const int nw = 20;
   spectrum_grid g;
   g.nw = nw;
@@ -150,7 +150,7 @@ TEST(SpectrumFiles, RowsInsideTheOpenWindowThinnedToTheOutputStep) {
 }
 
 TEST(SpectrumFiles, WideLabelsAndEnergiesFromTheZeroZeroLine) {
-  shape_test::scratch_dir dir;
+  shape_test::TempDir dir;
   const int nw = 10;
   spectrum_grid g;
   g.nw = nw;

@@ -31,7 +31,7 @@ std::string fatal_of(const std::function<void()>& f) {
 }  // namespace
 
 TEST(ReadFt, BothLayoutsIntoTheirOrders) {
-  shape_test::scratch_dir dir;
+  shape_test::TempDir dir;
   const int nt = 4;
   const double dt = 3.0;
   const broaden_settings none;
@@ -59,7 +59,7 @@ TEST(ReadFt, BothLayoutsIntoTheirOrders) {
 }
 
 TEST(ReadFt, ThreeDigitExponentsWithoutTheLetter) {
-  shape_test::scratch_dir dir;
+  shape_test::TempDir dir;
   const std::string name = dir.file("ft.dat");
   shape_test::write_ft_file(name, 1, 1.0, false, [](int itau) {
     return std::vector<cplx>{cplx(1e-120 * (itau + 2), -3e150), cplx(0.0, 1.0)};
@@ -72,7 +72,7 @@ TEST(ReadFt, ThreeDigitExponentsWithoutTheLetter) {
 }
 
 TEST(ReadFt, RefusesMissingShortMalformedAndForeignFiles) {
-  shape_test::scratch_dir dir;
+  shape_test::TempDir dir;
   const int nt = 5;
   const double dt = 2.0;
   correlation_array abs, emi;
@@ -115,7 +115,7 @@ TEST(ReadFt, RefusesMissingShortMalformedAndForeignFiles) {
 }
 
 TEST(ReadFt, TimeDampingIsAppliedAfterReading) {
-  shape_test::scratch_dir dir;
+  shape_test::TempDir dir;
   const int nt = 3;
   const double dt = 1.0;
   shape_test::write_ft_file(dir.file("ft.dat"), nt, dt, false, [](int) { return std::vector<cplx>{1.0, 1.0}; });
