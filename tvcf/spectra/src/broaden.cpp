@@ -22,6 +22,14 @@ std::ofstream open_output(const std::string& name, const char* what) {
   return out;
 }
 
+// Hands the rows gathered in `buf` to the file once they pass a megabyte.
+void pass_on_when_large(std::ofstream& out, std::string& buf) {
+  if (buf.size() > (1u << 20)) {
+    out << buf;
+    buf.clear();
+  }
+}
+
 void finish_output(std::ofstream& out, const std::string& name) {
   out.close();
   if (!out) throw Fatal(" Error writing the file '" + name + "' !", 1, true);
@@ -96,10 +104,7 @@ void gauft(correlation_array& ft_abs, correlation_array& ft_emi, const broaden_s
       items[4 + 4 * k] = fortran::Item(e.imag());
     }
     row.write(buf, items);
-    if (buf.size() > (1u << 20)) {
-      out << buf;
-      buf.clear();
-    }
+    pass_on_when_large(out, buf);
   }
   out << buf;
   finish_output(out, name);
@@ -129,10 +134,7 @@ void print_gauss(int km, std::vector<double>& broadening, double dw, int nw, con
     items[2] = fortran::Item((degauss / kPi) / (d2 + x * x) * units::au2fs);
     items[3] = fortran::Item(gauss_shape / (kSqrtTwoPi * degauss) * units::au2fs);
     row.write(buf, items);
-    if (buf.size() > (1u << 20)) {
-      out << buf;
-      buf.clear();
-    }
+    pass_on_when_large(out, buf);
   }
   out << buf;
   finish_output(out, name);
