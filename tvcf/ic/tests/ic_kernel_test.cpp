@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ic_kernel.hpp"
+#include "ic_test_support.hpp"
 #include "quask/tvcf/numeric.hpp"
 
 namespace {
@@ -66,18 +67,7 @@ Result evaluate(const Model& m, double temp, double dt, int nt) {
   return res;
 }
 
-// One displaced mode, identity Duschinsky, coupling r:
-// F(t) = (w/2) r^2 [B + S A^2] exp(-S A), S = w D^2 / 2,
-// A = (2m+1) - (m+1) e^{-iwt} - m e^{iwt}, B = (m+1) e^{-iwt} + m e^{iwt}.
-cplx closed_form(double w, double D, double rc, double temp, double t) {
-  const double beta = temp > 0 ? 315774.98 / temp : INFINITY;
-  const double m = temp > 0 ? 1.0 / std::expm1(beta * w) : 0.0;
-  const double S = w * D * D / 2;
-  const cplx em = std::exp(cplx(0, -w * t)), ep = std::exp(cplx(0, w * t));
-  const cplx A = (2 * m + 1) - (m + 1) * em - m * ep;
-  const cplx B = (m + 1) * em + m * ep;
-  return (w / 2) * rc * rc * (B + S * A * A) * std::exp(-S * A);
-}
+using ictest::closed_form;
 
 TEST(IcKernel, OneDisplacedModeMatchesClosedForm) {
   struct Case {

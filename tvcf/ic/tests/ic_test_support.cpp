@@ -1,5 +1,7 @@
 #include "ic_test_support.hpp"
 
+#include <cmath>
+
 #include "quask/fortran_format.hpp"
 
 namespace ictest {
@@ -63,6 +65,17 @@ std::string ic_section(const std::vector<std::string>& lines) {
   std::string s = "&ic_tvcf\n";
   for (const auto& l : lines) s += "  " + l + "\n";
   return s + "/\n";
+}
+
+std::complex<double> closed_form(double w, double D, double rc, double temp, double t) {
+  using cplx = std::complex<double>;
+  const double beta = temp > 0 ? 315774.98 / temp : INFINITY;
+  const double m = temp > 0 ? 1.0 / std::expm1(beta * w) : 0.0;
+  const double S = w * D * D / 2;
+  const cplx em = std::exp(cplx(0, -w * t)), ep = std::exp(cplx(0, w * t));
+  const cplx A = (2 * m + 1) - (m + 1) * em - m * ep;
+  const cplx B = (m + 1) * em + m * ep;
+  return (w / 2) * rc * rc * (B + S * A * A) * std::exp(-S * A);
 }
 
 }  // namespace ictest

@@ -4,6 +4,7 @@
 // its standard output captured.
 #pragma once
 
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,14 @@ void write_nac_old(const std::string& path, const std::vector<double>& values);
 
 // An "&ic_tvcf" section with the given key lines.
 std::string ic_section(const std::vector<std::string>& lines);
+
+// The IC correlation function of one displaced mode (frequency w, hartree;
+// dimensionless displacement D; identity Duschinsky matrix; coupling rc) at
+// temperature temp (kelvin, 0 allowed) and time t (a.u.):
+// F(t) = (w/2) rc^2 [B + S A^2] exp(-S A), S = w D^2 / 2,
+// A = (2m+1) - (m+1) e^{-iwt} - m e^{iwt}, B = (m+1) e^{-iwt} + m e^{iwt},
+// m the thermal occupation of the mode.
+std::complex<double> closed_form(double w, double D, double rc, double temp, double t);
 
 // Runs argv with standard output and error appended to `out_file`;
 // returns the exit status (128 + signal when killed).

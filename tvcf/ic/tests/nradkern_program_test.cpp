@@ -16,6 +16,7 @@
 
 namespace {
 
+using ictest::closed_form;
 using ictest::read_text;
 using ictest::run;
 using ictest::write_text;
@@ -67,14 +68,6 @@ void write_one_mode_inputs(bool fixed_columns, bool old_coupling, double freq, d
   }
 }
 
-cplx closed_form(double w, double D, double rc, double temp, double t) {
-  const double m = 1.0 / std::expm1(315774.98 / temp * w);
-  const double S = w * D * D / 2;
-  const cplx em = std::exp(cplx(0, -w * t)), ep = std::exp(cplx(0, w * t));
-  const cplx A = (2 * m + 1) - (m + 1) * em - m * ep;
-  const cplx B = (m + 1) * em + m * ep;
-  return (w / 2) * rc * rc * (B + S * A * A) * std::exp(-S * A);
-}
 
 TEST(Nradkern, OneModeThroughEveryInputLayout) {
   struct Case {
