@@ -2,10 +2,11 @@
 // keys of the "&spec_tvcf" group with their defaults, the fields that the
 // intersystem-crossing variant adds, and the values derived from the keys.
 //
-// One struct serves every family: the optical programs fill it through
-// spec_tvcf_keys(), the ISC programs through a key table of their own that
-// binds the same fields plus `ntype`, `scalemode`, `hso`..., the IC family
-// may derive from it.
+// One struct serves every family. Every family's key table starts from the
+// keys that all of them read (add_correlation_keys); the optical and ISC
+// tables add the spectrum keys (add_spectrum_keys), then the optical one
+// `sd_type`, the ISC one `ntype`, `scalemode`, `hso` and `isisc`; the IC
+// family derives its record from this one and adds its own keys.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,8 @@
 // The steps of the optical correlation programs, shared by the serial
 // program and the MPI program (which differ only in how the time points
-// are distributed and gathered).
+// are distributed and gathered), and by the ISC programs (which supply
+// their own input reading, pass settings and F(t) titles to
+// run_correlation).
 //
 //   read_optkern_input      (one process) section, log, coupling and dipole files
 //   run_block               (every process) both passes over one block of points
