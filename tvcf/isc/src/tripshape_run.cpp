@@ -23,12 +23,10 @@ int tripshape(const std::vector<std::string>& args) {
 
   fortran::KeyTable table = isc_tvcf_keys(in);
   read_spectrum_section(control, "&isc_tvcf", table, in, [&](file_roles& inputs, file_roles& outputs) {
-    inputs = {{"the control file", control}, {"dsfile", in.dsfile}, {"ftfile", in.ftfile}};
+    inputs = spectrum_inputs(in, control);
     outputs = {{"logfile", in.logfile}};
     if (in.isisc) outputs.push_back({"fofile", in.fofile});
-    const broaden_settings b = broaden_settings_of(in);
-    if (b.time_damping()) outputs.push_back({"gfile", in.gfile});
-    if (b.frequency_broadening()) outputs.push_back({"the kernel file", "broaden.dat"});
+    add_broadening_outputs(in, outputs);
   });
   isc::prepare_data(in);
   spectrum_run run;

@@ -24,11 +24,9 @@ int optshape(const std::vector<std::string>& args) {
   // Section, names checked before the log replaces anything, report on the log.
   fortran::KeyTable table = spec_tvcf_keys(in);
   read_spectrum_section(control, "&spec_tvcf", table, in, [&](file_roles& inputs, file_roles& outputs) {
-    inputs = {{"the control file", control}, {"dsfile", in.dsfile}, {"ftfile", in.ftfile}};
+    inputs = spectrum_inputs(in, control);
     outputs = {{"logfile", in.logfile}, {"fofile", in.fofile}, {"fosfile", in.fosfile}};
-    const broaden_settings b = broaden_settings_of(in);
-    if (b.time_damping()) outputs.push_back({"gfile", in.gfile});
-    if (b.frequency_broadening()) outputs.push_back({"the kernel file", "broaden.dat"});
+    add_broadening_outputs(in, outputs);
   });
   prepare_data(in);
   spectrum_run run;

@@ -6,6 +6,16 @@
 
 namespace quask::tvcf {
 
+file_roles spectrum_inputs(const inputfile& in, const std::string& control) {
+  return {{"the control file", control}, {"dsfile", in.dsfile}, {"ftfile", in.ftfile}};
+}
+
+void add_broadening_outputs(const inputfile& in, file_roles& outputs) {
+  const broaden_settings b = broaden_settings_of(in);
+  if (b.time_damping()) outputs.push_back({"gfile", in.gfile});
+  if (b.frequency_broadening()) outputs.push_back({"the kernel file", "broaden.dat"});
+}
+
 void open_spectrum_run(const inputfile& in, spectrum_run& run,
                        const std::function<void(std::ostream& log)>& read_model) {
   const grid_settings gs = grid_settings_of(in);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "quask/tvcf/fft_transform.hpp"
@@ -27,6 +28,14 @@ struct spectrum_run {
   fftw_transform fft;
   std::vector<double> broadening;  // the frequency-domain kernel (with broadening)
 };
+
+// The inputs of a spectrum run (the control file `control`, the coupling
+// file, the F(t) file), for the check that no output replaces one.
+file_roles spectrum_inputs(const inputfile& in, const std::string& control);
+
+// Appends the files that the broadening writes: the damping file gfile
+// (damping in time) or the kernel file "broaden.dat" (in frequency).
+void add_broadening_outputs(const inputfile& in, file_roles& outputs);
 
 // Checks of the grid and broadening settings, the log in.logfile opened
 // for appending, `read_model` called with the log, then the grid, the F(t)
