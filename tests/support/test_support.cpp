@@ -159,6 +159,12 @@ std::vector<std::string> words(const std::string& line) {
   return w;
 }
 
+std::string key_section(const std::string& group, const std::vector<std::string>& lines) {
+  std::string s = "&" + group + "\n";
+  for (const auto& l : lines) s += "  " + l + "\n";
+  return s + "/\n";
+}
+
 bool exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));

@@ -61,12 +61,6 @@ void write_nac_old(const std::string& path, const std::vector<double>& values) {
   write_text(path, out);
 }
 
-std::string ic_section(const std::vector<std::string>& lines) {
-  std::string s = "&ic_tvcf\n";
-  for (const auto& l : lines) s += "  " + l + "\n";
-  return s + "/\n";
-}
-
 std::complex<double> closed_form(double w, double D, double rc, double temp, double t) {
   using cplx = std::complex<double>;
   const double beta = temp > 0 ? 315774.98 / temp : INFINITY;

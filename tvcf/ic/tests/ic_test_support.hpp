@@ -37,7 +37,9 @@ void write_nac_new(const std::string& path, int n_local, const std::vector<doubl
 void write_nac_old(const std::string& path, const std::vector<double>& values);
 
 // An "&ic_tvcf" section with the given key lines.
-std::string ic_section(const std::vector<std::string>& lines);
+inline std::string ic_section(const std::vector<std::string>& lines) {
+  return quask::test_support::key_section("ic_tvcf", lines);
+}
 
 // The IC correlation function of one displaced mode (frequency w, hartree;
 // dimensionless displacement D; identity Duschinsky matrix; coupling rc) at

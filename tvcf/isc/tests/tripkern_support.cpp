@@ -7,13 +7,6 @@
 
 namespace tripkern_test {
 
-std::string isc_section(const std::vector<std::string>& lines) {
-  std::string s = "&isc_tvcf\n";
-  for (const auto& l : lines) s += "  " + l + "\n";
-  s += "/\n";
-  return s;
-}
-
 FtFile read_ftfile(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error("no F(t) file " + path);

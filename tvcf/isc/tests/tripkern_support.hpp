@@ -15,7 +15,9 @@ using quask::test_support::RunResult;
 using quask::test_support::TempDir;
 
 // An "&isc_tvcf" section with the key lines given (each "key = value").
-std::string isc_section(const std::vector<std::string>& lines);
+inline std::string isc_section(const std::vector<std::string>& lines) {
+  return quask::test_support::key_section("isc_tvcf", lines);
+}
 
 // The ISC F(t) file: the two header lines and the rows, time (fs) and values.
 struct FtFile {

@@ -137,14 +137,11 @@ struct tripshape_run {
 
   explicit tripshape_run(const std::vector<std::string>& extra) {
     quask::testing::write_coupling_file(dir.file("mol.dat"), quask::testing::make_model(3, 800, 1600, 1.0, 0.0));
-    std::string text = "&isc_tvcf\n";
-    for (const char* k : {"dsfile = mol.dat", "ftfile = ft.dat", "tmax = 1000", "dt = 1", "temp = 300",
-                          "ead3 = 0.0125", "hso = 0.001", "emin = -0.05", "emax = 0.05", "fofile = rate.dat",
-                          "logfile = isc.log"})
-      text += std::string("  ") + k + "\n";
-    for (const auto& k : extra) text += "  " + k + "\n";
-    text += "/\n";
-    quask::testing::write_text(dir.file("ctl"), text);
+    std::vector<std::string> keys = {"dsfile = mol.dat", "ftfile = ft.dat", "tmax = 1000", "dt = 1",
+                                     "temp = 300", "ead3 = 0.0125", "hso = 0.001", "emin = -0.05",
+                                     "emax = 0.05", "fofile = rate.dat", "logfile = isc.log"};
+    keys.insert(keys.end(), extra.begin(), extra.end());
+    quask::testing::write_text(dir.file("ctl"), quask::test_support::key_section("isc_tvcf", keys));
     shape_test::write_ft_file(
         dir.file("ft.dat"), nt, dt, false,
         [](int itau) {

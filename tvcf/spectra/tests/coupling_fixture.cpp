@@ -130,11 +130,4 @@ void write_dipole_file(const std::string& path, const double mu[3],
   }
 }
 
-std::string spec_section(const std::vector<std::string>& lines) {
-  std::string s = "&spec_tvcf\n";
-  for (const auto& l : lines) s += "  " + l + "\n";
-  s += "/\n";
-  return s;
-}
-
 }  // namespace quask::testing

@@ -46,7 +46,9 @@ void write_dipole_file(const std::string& path, const double mu[3],
                        const std::vector<std::array<double, 3>>& dmu);
 
 // A "&spec_tvcf" section with the given extra key lines (each "key = value").
-std::string spec_section(const std::vector<std::string>& lines);
+inline std::string spec_section(const std::vector<std::string>& lines) {
+  return quask::test_support::key_section("spec_tvcf", lines);
+}
 
 // Whole files, program runs and the scratch working directory of a test,
 // from the test support.

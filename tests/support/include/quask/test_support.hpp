@@ -60,6 +60,10 @@ std::vector<std::string> words(const std::string& line);
 // True when the path names anything (a dangling link included).
 bool exists(const std::string& path);
 
+// A control-file section "&<group>", one indented line per key line
+// ("key = value"), and the closing "/".
+std::string key_section(const std::string& group, const std::vector<std::string>& lines);
+
 // How a program is run: in folder `dir` (empty: the current one), its
 // output file appended to rather than replaced, and with a time limit
 // (seconds; 0: none) after which its process group is killed.
