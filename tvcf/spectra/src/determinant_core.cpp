@@ -13,11 +13,33 @@ namespace quask::tvcf {
 namespace {
 
 constexpr double kKelvinPerHartree = 315774.98;
-const cplx kI(0.0, 1.0);
+
+// i w z
+inline cplx i_times(double w, cplx z) { return cplx(-w * z.imag(), w * z.real()); }
+
+// z conj(d) scaled by r (r = 1 / |d|^2 gives z / d).
+inline cplx times_conj(cplx z, cplx d, double r) {
+  return cplx((z.real() * d.real() + z.imag() * d.imag()) * r,
+              (z.imag() * d.real() - z.real() * d.imag()) * r);
+}
+
+inline double norm2(cplx d) { return d.real() * d.real() + d.imag() * d.imag(); }
+
+// z / d in real arithmetic; where |d|^2 would leave the comfortable range
+// of doubles the library division (with its scaling) takes over.
+inline cplx quotient(cplx z, cplx d) {
+  const double s = norm2(d);
+  if (s > 1e-280 && s < 1e280) return times_conj(z, d, 1.0 / s);
+  return z / d;
+}
 
 // Factors of one mode in the thermal state: frequency w, real time t,
 // complex time -t - i beta, written through q = exp(-beta w) so that they
-// stay finite for every beta (q = 0 at zero temperature).
+// stay finite for every beta (q = 0 at zero temperature). With v = q e^{iwt}:
+//   a = 2 i w v / (1 - v^2),  b = i w (1 + v^2) / (1 - v^2),
+//   p = b + a = i w (1 + v) / (1 - v),  m = b - a = i w (1 - v) / (1 + v).
+// Every denominator is at least (1 - q)^2 in modulus, so the real-form
+// quotients are safe for any physical temperature.
 struct ThermalFactors {
   cplx a;         // w / sin(w tau)
   cplx b;         // w cot(w tau)
@@ -26,164 +48,210 @@ struct ThermalFactors {
   cplx a_scaled;  // a * 4 sinh^2(beta w / 2)
 };
 
-ThermalFactors thermal_factors(double w, double t, double beta) {
-  const double x = w * t;
-  const double bw = beta * w;
-  const double q = std::exp(-bw);
-  const double omq = -std::expm1(-bw);  // 1 - q without cancellation
-  const cplx ph(std::cos(x), std::sin(x));
-  const cplx v = q * ph;
-  const double s_half = std::sin(0.5 * x);
+// sin x, cos x and the half-angle pair from one sincos of x/2.
+struct Angles {
+  double sx, cx, sh, ch;
+};
+
+inline Angles angles(double x) {
+  const double sh = std::sin(0.5 * x), ch = std::cos(0.5 * x);
+  return {2.0 * sh * ch, (ch - sh) * (ch + sh), sh, ch};
+}
+
+// q = exp(-bw), omq = 1 - q (without cancellation) of a mode; they do not
+// depend on time.
+ThermalFactors thermal_factors(double w, double t, double q, double omq) {
+  const Angles an = angles(w * t);
+  const double sx = an.sx, cx = an.cx, sh = an.sh, ch = an.ch;
+  const double q2 = q * q;
+  const double base2 = omq * (1.0 + q);  // 1 - q^2
   // 1 - v, 1 + v, 1 - v^2, 1 + v^2 in forms that keep their small values exact.
-  const cplx one_minus_v = omq + q * cplx(2.0 * s_half * s_half, -std::sin(x));
-  const cplx one_plus_v = omq + q * (2.0 * std::cos(0.5 * x)) * cplx(std::cos(0.5 * x), std::sin(0.5 * x));
-  const double sx = std::sin(x);
-  const cplx one_minus_v2 = omq * (1.0 + q) + q * q * cplx(2.0 * sx * sx, -std::sin(2.0 * x));
-  const cplx one_plus_v2 = omq * (1.0 + q) + q * q * (2.0 * std::cos(x)) * ph;
+  const cplx one_minus_v(omq + 2.0 * q * (sh * sh), -q * sx);
+  const cplx one_plus_v(omq + 2.0 * q * (ch * ch), 2.0 * q * (ch * sh));
+  const cplx one_minus_v2(base2 + 2.0 * q2 * (sx * sx), -q2 * (2.0 * sx * cx));
+  const cplx one_plus_v2(base2 + 2.0 * q2 * (cx * cx), 2.0 * q2 * (cx * sx));
+  const double r2 = 1.0 / norm2(one_minus_v2);
+  // (1 + v) conj(1 - v); its conjugate is (1 - v) conj(1 + v).
+  const cplx pm = times_conj(one_plus_v, one_minus_v, 1.0);
   ThermalFactors f;
-  f.a = 2.0 * kI * w * v / one_minus_v2;
-  f.b = kI * w * one_plus_v2 / one_minus_v2;
-  f.p = kI * w * one_plus_v / one_minus_v;
-  f.m = kI * w * one_minus_v / one_plus_v;
-  f.a_scaled = 2.0 * kI * w * ph * (omq * omq) / one_minus_v2;
+  f.a = i_times(w, times_conj(cplx(2.0 * q * cx, 2.0 * q * sx), one_minus_v2, r2));
+  f.b = i_times(w, times_conj(one_plus_v2, one_minus_v2, r2));
+  f.p = i_times(w, pm / norm2(one_minus_v));
+  f.m = i_times(w, std::conj(pm) / norm2(one_plus_v));
+  const double o2 = 2.0 * omq * omq;
+  f.a_scaled = i_times(w, times_conj(cplx(o2 * cx, o2 * sx), one_minus_v2, r2));
   return f;
 }
 
 }  // namespace
 
 DeterminantCore::DeterminantCore(int n, CoreWants wants) : n_(n), wants_(wants) {
-  const std::size_t nn = static_cast<std::size_t>(n) * n;
-  for (auto* v : {&ag_, &bg_, &ae_, &be_, &g_, &e_, &ratio_, &pd_, &md_, &pr_, &mr_}) {
-    v->assign(n, cplx{});
-  }
-  const int blocks = wants.state_matrices ? 8 : 4;
-  wscaled_.assign(nn * blocks, 0.0);
-  prod_.assign(nn * blocks, 0.0);
-  if (wants.state_matrices) {
-    a_.assign(nn, cplx{});
-    b_.assign(nn, cplx{});
-    staes_.assign(nn, cplx{});
-    stbes_.assign(nn, cplx{});
-  }
-  bpa_.assign(nn, cplx{});
-  bma_.assign(nn, cplx{});
-  ipiv1_.assign(n, 0);
-  ipiv2_.assign(n, 0);
-  solve_tmp_.assign(n, cplx{});
-  int lwork = n;
+  const std::size_t un = static_cast<std::size_t>(std::max(n, 0));
+  const std::size_t nn = un * un;
   if (wants.inverses && n > 0) {
     // Workspace query: the blocked inversion is much faster with its
     // preferred length.
-    cplx query;
-    int minus1 = -1, info = 0;
-    zgetri_(&n_, bpa_.data(), &n_, ipiv1_.data(), &query, &minus1, &info);
-    lwork = std::max(n, static_cast<int>(query.real()));
+    cplx query, dummy;
+    int minus1 = -1, info = 0, one = 1;
+    zgetri_(&n_, &dummy, &n_, &one, &query, &minus1, &info);
+    lwork_ = std::max(n, static_cast<int>(query.real()));
+  } else {
+    lwork_ = std::max(n, 1);
   }
-  work_.assign(std::max(lwork, 1), cplx{});
+  // One block: 9 per-mode arrays, the solve buffer, Re/Im x and the thermal
+  // constants (n cplx = 2n doubles each), the cached frequencies, W (n x 2n doubles = nn cplx), b + a, b - a, the state
+  // matrices when wanted, the inversion workspace.
+  const std::size_t total =
+      13 * un + 3 * nn + (wants.state_matrices ? 4 * nn : 0) + static_cast<std::size_t>(lwork_);
+  block_.assign(total, cplx{});
+  cplx* p = block_.data();
+  auto take = [&p](std::size_t count) {
+    cplx* q = p;
+    p += count;
+    return q;
+  };
+  bpa_ = take(nn);
+  bma_ = take(nn);
+  w_ = reinterpret_cast<double*>(take(nn));
+  if (wants.state_matrices) {
+    a_ = take(nn);
+    b_ = take(nn);
+    staes_ = take(nn);
+    stbes_ = take(nn);
+  } else {
+    a_ = b_ = staes_ = stbes_ = nullptr;
+  }
+  for (cplx** v : {&ag_, &bg_, &ae_, &be_, &g_, &e_, &ratio_, &pd_, &pr_, &solve_tmp_}) {
+    *v = take(un);
+  }
+  xre_ = reinterpret_cast<double*>(take(un));
+  xim_ = xre_ + un;
+  cache_q_ = reinterpret_cast<double*>(take(un));
+  cache_omq_ = cache_q_ + un;
+  cache_w_ = reinterpret_cast<double*>(take(un));
+  work_ = take(static_cast<std::size_t>(lwork_));
+  ipiv1_.assign(un, 0);
+  ipiv2_.assign(un, 0);
+}
+
+void DeterminantCore::rotate(const CoreModel& m, const cplx* x, bool complex_x, const cplx* d,
+                             cplx* out) {
+  const int n = n_;
+  const std::size_t un = static_cast<std::size_t>(n);
+  const double* s = m.s;
+  const double one = 1.0, zero = 0.0;
+  for (std::size_t k = 0; k < un; ++k) {
+    xre_[k] = x[k].real();
+    xim_[k] = x[k].imag();
+  }
+  if (complex_x) {
+    // W = [Re x o S_1, Im x o S_1, Re x o S_2, ...]; W^T S is the complex
+    // matrix with its parts interleaved.
+    for (std::size_t i = 0; i < un; ++i) {
+      const double* si = s + i * un;
+      double* wr = w_ + 2 * i * un;
+      double* wi = wr + un;
+      for (std::size_t k = 0; k < un; ++k) {
+        wr[k] = xre_[k] * si[k];
+        wi[k] = xim_[k] * si[k];
+      }
+    }
+    const int rows = 2 * n;
+    dgemm_("T", "N", &rows, &n_, &n_, &one, w_, &n_, s, &n_, &zero,
+           reinterpret_cast<double*>(out), &rows, 1, 1);
+  } else {
+    // S^T (diag(x) S) in the second half of W, widened into out.
+    for (std::size_t i = 0; i < un; ++i) {
+      const double* si = s + i * un;
+      double* wr = w_ + i * un;
+      for (std::size_t k = 0; k < un; ++k) wr[k] = xre_[k] * si[k];
+    }
+    double* r = w_ + un * un;
+    dgemm_("T", "N", &n_, &n_, &n_, &one, s, &n_, w_, &n_, &zero, r, &n_, 1, 1);
+    double* o = reinterpret_cast<double*>(out);
+    for (std::size_t ij = 0; ij < un * un; ++ij) {
+      o[2 * ij] = r[ij];
+      o[2 * ij + 1] = 0.0;
+    }
+  }
+  if (d) {
+    for (std::size_t k = 0; k < un; ++k) out[k + k * un] += d[k];
+  }
 }
 
 bool DeterminantCore::evaluate(const CoreModel& m, double t) {
   const int n = n_;
-  const std::size_t nn = static_cast<std::size_t>(n) * n;
+  const std::size_t un = static_cast<std::size_t>(n);
   const double beta = kKelvinPerHartree / m.temp;  // +inf at temp = 0
 
-  for (int k = 0; k < n; ++k) {
+  // q and 1 - q of the thermal modes, recomputed only when the thermal
+  // frequencies or the temperature change.
+  if (!(beta == cache_beta_ && std::equal(m.omegae, m.omegae + un, cache_w_))) {
+    for (std::size_t k = 0; k < un; ++k) {
+      const double bw = beta * m.omegae[k];
+      cache_w_[k] = m.omegae[k];
+      cache_q_[k] = std::exp(-bw);
+      cache_omq_[k] = -std::expm1(-bw);
+    }
+    cache_beta_ = beta;
+  }
+
+  for (std::size_t k = 0; k < un; ++k) {
     // Real-time state: w / sin(wt), w cot(wt) and the half-angle sums.
     const double wg = m.omegag[k];
-    const double x = wg * t;
-    const double sx = std::sin(x);
-    const double ag_r = wg / sx;
-    const double bg_r = wg * std::cos(x) / sx;
-    const double th = std::tan(0.5 * x);
-    const double p_r = wg / th;   // bg + ag
-    const double m_r = -wg * th;  // bg - ag
-    const ThermalFactors tf = thermal_factors(m.omegae[k], t, beta);
+    const Angles an = angles(wg * t);
+    const double ag_r = wg / an.sx;
+    const double bg_r = wg * an.cx / an.sx;
+    const double p_r = wg * an.ch / an.sh;   // bg + ag = w cot(wt/2)
+    const double m_r = -wg * an.sh / an.ch;  // bg - ag = -w tan(wt/2)
+    const ThermalFactors tf = thermal_factors(m.omegae[k], t, cache_q_[k], cache_omq_[k]);
     if (m.thermal_rotated) {
       ag_[k] = ag_r;
       bg_[k] = bg_r;
       ae_[k] = tf.a;
       be_[k] = tf.b;
       pd_[k] = p_r;
-      md_[k] = m_r;
+      g_[k] = m_r;
       pr_[k] = tf.p;
-      mr_[k] = tf.m;
+      e_[k] = tf.m;
     } else {
       ag_[k] = tf.a;
       bg_[k] = tf.b;
       ae_[k] = ag_r;
       be_[k] = bg_r;
       pd_[k] = tf.p;
-      md_[k] = tf.m;
+      g_[k] = tf.m;
       pr_[k] = p_r;
-      mr_[k] = m_r;
+      e_[k] = m_r;
     }
-    g_[k] = md_[k];
-    e_[k] = mr_[k];
     ratio_[k] = ag_r * tf.a_scaled;
   }
 
-  // S^T diag(x) S for every real part needed, as one real matrix product:
-  // W = [diag(x_1) S | diag(x_2) S | ...], R = S^T W.
-  const bool complex_rot = m.thermal_rotated;  // real-time factors are real
-  const cplx* rot[4] = {pr_.data(), mr_.data(), ae_.data(), be_.data()};
-  const int nvec = wants_.state_matrices ? 4 : 2;
-  int blocks = 0;
-  for (int v = 0; v < nvec; ++v) {
-    for (int part = 0; part < (complex_rot ? 2 : 1); ++part) {
-      double* w = wscaled_.data() + nn * blocks;
-      for (int j = 0; j < n; ++j) {
-        const double* sj = m.s + static_cast<std::size_t>(j) * n;
-        double* wj = w + static_cast<std::size_t>(j) * n;
-        for (int i = 0; i < n; ++i) {
-          const double xi = part == 0 ? rot[v][i].real() : rot[v][i].imag();
-          wj[i] = xi * sj[i];
-        }
-      }
-      ++blocks;
-    }
-  }
+  // b + a = diag(pd) + S^T diag(pr) S, b - a = diag(g) + S^T diag(e) S; the
+  // real-time factors are real, so the rotated ones are complex exactly
+  // when the thermal factors are rotated.
+  const bool complex_rot = m.thermal_rotated;
   if (n > 0) {
-    const int cols = blocks * n;
-    const double one = 1.0, zero = 0.0;
-    dgemm_("T", "N", &n_, &cols, &n_, &one, m.s, &n_, wscaled_.data(), &n_, &zero, prod_.data(),
-           &n_, 1, 1);
-  }
-  // Assembles diag(d) + (block re) + i (block im) into out, lower triangle
-  // mirrored so the matrix is exactly symmetric.
-  int next_block = 0;
-  auto assemble = [&](const cplx* diag, cplx* out) {
-    const double* re = prod_.data() + nn * next_block++;
-    const double* im = complex_rot ? prod_.data() + nn * next_block++ : nullptr;
-    for (int j = 0; j < n; ++j) {
-      for (int i = j; i < n; ++i) {
-        const std::size_t ij = i + static_cast<std::size_t>(j) * n;
-        cplx v(re[ij], im ? im[ij] : 0.0);
-        if (i == j && diag) v += diag[i];
-        out[ij] = v;
-        out[j + static_cast<std::size_t>(i) * n] = v;
+    rotate(m, pr_, complex_rot, pd_, bpa_);
+    rotate(m, e_, complex_rot, g_, bma_);
+    if (wants_.state_matrices) {
+      const std::size_t nn = un * un;
+      rotate(m, ae_, complex_rot, nullptr, staes_);
+      rotate(m, be_, complex_rot, nullptr, stbes_);
+      std::copy(staes_, staes_ + nn, a_);
+      std::copy(stbes_, stbes_ + nn, b_);
+      for (std::size_t k = 0; k < un; ++k) {
+        a_[k + k * un] += ag_[k];
+        b_[k + k * un] += bg_[k];
       }
-    }
-  };
-  assemble(pd_.data(), bpa_.data());
-  assemble(md_.data(), bma_.data());
-  if (wants_.state_matrices) {
-    assemble(nullptr, staes_.data());
-    assemble(nullptr, stbes_.data());
-    for (std::size_t ij = 0; ij < nn; ++ij) {
-      a_[ij] = staes_[ij];
-      b_[ij] = stbes_[ij];
-    }
-    for (int k = 0; k < n; ++k) {
-      a_[k + static_cast<std::size_t>(k) * n] += ag_[k];
-      b_[k + static_cast<std::size_t>(k) * n] += bg_[k];
     }
   }
 
   // LU factorisations of b + a and b - a.
   int info1 = 0, info2 = 0;
   if (n > 0) {
-    zgetrf_(&n_, &n_, bpa_.data(), &n_, ipiv1_.data(), &info1);
-    zgetrf_(&n_, &n_, bma_.data(), &n_, ipiv2_.data(), &info2);
+    zgetrf_(&n_, &n_, bpa_, &n_, ipiv1_.data(), &info1);
+    zgetrf_(&n_, &n_, bma_, &n_, ipiv2_.data(), &info2);
   }
   if (info1 != 0 || info2 != 0) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -195,21 +263,20 @@ bool DeterminantCore::evaluate(const CoreModel& m, double t) {
 
   // Determinant prefactor: per-mode ratios kept near 1, multiplied in
   // mantissa/exponent form, one power of ten at the end.
-  for (int k = 0; k < n; ++k) {
-    const std::size_t kk = k + static_cast<std::size_t>(k) * n;
-    ratio_[k] = ratio_[k] / bpa_[kk] / bma_[kk];
+  bool odd = false;
+  for (std::size_t k = 0; k < un; ++k) {
+    const std::size_t kk = k + k * un;
+    ratio_[k] = quotient(quotient(ratio_[k], bpa_[kk]), bma_[kk]);
+    odd ^= ipiv1_[k] != static_cast<int>(k) + 1;
+    odd ^= ipiv2_[k] != static_cast<int>(k) + 1;
   }
-  zdetm(ratio_.data(), n, det_);
-  for (int k = 0; k < n; ++k) {
-    if (ipiv1_[k] != k + 1) det_[0] = -det_[0];
-    if (ipiv2_[k] != k + 1) det_[0] = -det_[0];
-  }
+  zdetm(ratio_, n, det_);
+  if (odd) det_[0] = -det_[0];
   usqrt_ = det_[0] * std::pow(10.0, det_[1].real());
 
   if (wants_.inverses && n > 0) {
-    const int lwork = static_cast<int>(work_.size());
-    zgetri_(&n_, bpa_.data(), &n_, ipiv1_.data(), work_.data(), &lwork, &info1);
-    zgetri_(&n_, bma_.data(), &n_, ipiv2_.data(), work_.data(), &lwork, &info2);
+    zgetri_(&n_, bpa_, &n_, ipiv1_.data(), work_, &lwork_, &info1);
+    zgetri_(&n_, bma_, &n_, ipiv2_.data(), work_, &lwork_, &info2);
   }
   return true;
 }
@@ -220,12 +287,12 @@ void DeterminantCore::solve_bma(cplx* y) const {
   if (wants_.inverses) {
     const cplx one(1.0, 0.0), zero(0.0, 0.0);
     const int inc = 1;
-    zgemv_("N", &n, &n, &one, bma_.data(), &n, y, &inc, &zero, solve_tmp_.data(), &inc, 1);
-    for (int i = 0; i < n; ++i) y[i] = solve_tmp_[i];
+    zgemv_("N", &n, &n, &one, bma_, &n, y, &inc, &zero, solve_tmp_, &inc, 1);
+    std::copy(solve_tmp_, solve_tmp_ + n, y);
   } else {
     const int nrhs = 1;
     int info = 0;
-    zgetrs_("N", &n, &nrhs, bma_.data(), &n, ipiv2_.data(), y, &n, &info, 1);
+    zgetrs_("N", &n, &nrhs, bma_, &n, ipiv2_.data(), y, &n, &info, 1);
   }
 }
 

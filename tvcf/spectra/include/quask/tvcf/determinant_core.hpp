@@ -15,13 +15,22 @@
 // zero-temperature limit; the thermal factor 4 sinh^2 is folded into the
 // per-mode ratio. b + a and b - a are built from the half-angle forms
 // (b+a: w cot(wt/2), b-a: -w tan(wt/2) per mode) so that nothing cancels
-// near wt = m*pi. The Duschinsky products run as one real dgemm.
+// near wt = m*pi. The per-mode quotients are taken in real arithmetic
+// (z / d as z conj(d) / |d|^2).
 //
-// All workspaces are allocated once in the constructor; evaluate() does no
-// allocation.
+// The Duschinsky products S^T diag(x) S are real dgemm calls that write the
+// complex matrix in place: with x complex, the column pair
+// (Re x o S_i, Im x o S_i) of a real workspace W (n x 2n) gives
+// S^T diag(x) S = W^T S read as 2n x n doubles, i.e. the interleaved
+// real and imaginary parts of the complex n x n matrix; with x real, one
+// n x n product is widened into the complex matrix.
+//
+// All workspaces are allocated once, as one block, in the constructor;
+// evaluate() does no allocation.
 #pragma once
 
 #include <complex>
+#include <limits>
 #include <vector>
 
 namespace quask::tvcf {
@@ -50,6 +59,9 @@ struct CoreWants {
 class DeterminantCore {
  public:
   DeterminantCore(int n, CoreWants wants);
+  // The arrays point into the object's own block.
+  DeterminantCore(const DeterminantCore&) = delete;
+  DeterminantCore& operator=(const DeterminantCore&) = delete;
 
   // Evaluates the point at real time t (t != 0; callers use a tiny t for
   // the first point). Returns false when b + a or b - a is exactly
@@ -64,44 +76,51 @@ class DeterminantCore {
 
   // Per-mode factors in the arrangement of the pass: ag, bg on the
   // diagonal, ae, be in the rotated position; g = bg - ag, e = be - ae.
-  const cplx* ag() const { return ag_.data(); }
-  const cplx* bg() const { return bg_.data(); }
-  const cplx* ae() const { return ae_.data(); }
-  const cplx* be() const { return be_.data(); }
-  const cplx* g() const { return g_.data(); }
-  const cplx* e() const { return e_.data(); }
+  const cplx* ag() const { return ag_; }
+  const cplx* bg() const { return bg_; }
+  const cplx* ae() const { return ae_; }
+  const cplx* be() const { return be_; }
+  const cplx* g() const { return g_; }
+  const cplx* e() const { return e_; }
   // The per-mode sums in the same stable form: bg + ag (diagonal) and
   // be + ae (rotated).
-  const cplx* pd() const { return pd_.data(); }
-  const cplx* pr() const { return pr_.data(); }
+  const cplx* pd() const { return pd_; }
+  const cplx* pr() const { return pr_; }
 
   // With wants.state_matrices: a, b, S^T diag(ae) S, S^T diag(be) S.
-  const cplx* a() const { return a_.data(); }
-  const cplx* b() const { return b_.data(); }
-  const cplx* staes() const { return staes_.data(); }
-  const cplx* stbes() const { return stbes_.data(); }
+  const cplx* a() const { return a_; }
+  const cplx* b() const { return b_; }
+  const cplx* staes() const { return staes_; }
+  const cplx* stbes() const { return stbes_; }
   // With wants.inverses: (b + a)^-1 and (b - a)^-1.
-  const cplx* inv_bpa() const { return bpa_.data(); }
-  const cplx* inv_bma() const { return bma_.data(); }
+  const cplx* inv_bpa() const { return bpa_; }
+  const cplx* inv_bma() const { return bma_; }
 
   // y := (b - a)^-1 y (from the factors, or the inverse when formed).
   void solve_bma(cplx* y) const;
 
  private:
+  // out = S^T diag(x) S (+ diag(d) when d is given), x complex or real.
+  void rotate(const CoreModel& m, const cplx* x, bool complex_x, const cplx* d, cplx* out);
   int n_;
   CoreWants wants_;
   cplx usqrt_{};
   cplx det_[2];
-  std::vector<cplx> ag_, bg_, ae_, be_, g_, e_, ratio_;
-  std::vector<cplx> pd_, md_;        // diagonal parts of b+a and b-a
-  std::vector<cplx> pr_, mr_;        // rotated parts (per mode)
-  std::vector<double> wscaled_;      // diag(x) S blocks for the real dgemm, n x kn
-  std::vector<double> prod_;         // S^T diag(x) S blocks, n x kn
-  std::vector<cplx> a_, b_, staes_, stbes_;
-  std::vector<cplx> bpa_, bma_;      // factored, then (optionally) inverted
+  std::vector<cplx> block_;  // every array below lives here
+  cplx *ag_, *bg_, *ae_, *be_, *g_, *e_, *ratio_;
+  cplx *pd_, *pr_;            // bg + ag (diagonal), be + ae (rotated)
+  cplx *a_, *b_, *staes_, *stbes_;
+  cplx *bpa_, *bma_;          // factored, then (optionally) inverted
+  cplx* work_;
+  cplx* solve_tmp_;
+  int lwork_ = 1;
+  double *xre_, *xim_;        // Re x, Im x of the rotated factor in hand
+  double* w_;                 // W, n x 2n
+  // exp(-beta w), 1 - exp(-beta w) of the thermal modes, for the
+  // frequencies and beta they were computed with
+  double *cache_q_, *cache_omq_, *cache_w_;
+  double cache_beta_ = std::numeric_limits<double>::quiet_NaN();
   std::vector<int> ipiv1_, ipiv2_;
-  std::vector<cplx> work_;
-  mutable std::vector<cplx> solve_tmp_;
 };
 
 }  // namespace quask::tvcf
