@@ -1,8 +1,11 @@
 // Benchmark of the optical correlation kernel.
 //
-//   bench_optkern [points]          per-point time for 50, 100, 200 modes,
+//   bench_optkern [points] [runs]   per-point time for 50, 100, 200 modes,
 //                                   with and without Herzberg-Teller terms,
-//                                   and the share of it inside BLAS/LAPACK
+//                                   and the share of it inside BLAS/LAPACK;
+//                                   each figure is the fastest of `runs`
+//                                   kernel calls (default 3), so that a
+//                                   busy machine disturbs it less
 //   bench_optkern --mpi [nt] [np..] wall time of optkern-mpi on a 100-mode
 //                                   model for each process count, beside
 //                                   np independent runs of nt/np points
@@ -85,7 +88,7 @@ namespace qt = quask::tvcf;
 
 namespace {
 
-void kernel_table(int points) {
+void kernel_table(int points, int runs) {
   std::printf("%6s %5s %14s %14s %10s\n", "modes", "herz", "ms/point", "lib ms/point", "outside");
   for (int n : {50, 100, 200}) {
     for (bool herz : {false, true}) {
@@ -111,14 +114,20 @@ void kernel_table(int points) {
       }
       r.mu0 = 1.0;
       std::vector<cplx> u(points), f0(points), f1(points), f2(points);
-      g_lib_seconds = 0.0;
-      const auto t0 = clock_type::now();
-      qt::getintegratedata(in, r, points, 1, points, u.data(), f0.data(), f1.data(), f2.data(),
-                           "emi");
-      const double total = std::chrono::duration<double>(clock_type::now() - t0).count();
+      double total = 0.0, lib = 0.0;
+      for (int run = 0; run < runs; ++run) {
+        g_lib_seconds = 0.0;
+        const auto t0 = clock_type::now();
+        qt::getintegratedata(in, r, points, 1, points, u.data(), f0.data(), f1.data(), f2.data(),
+                             "emi");
+        const double s = std::chrono::duration<double>(clock_type::now() - t0).count();
+        if (run == 0 || s < total) {
+          total = s;
+          lib = g_lib_seconds;
+        }
+      }
       std::printf("%6d %5s %14.3f %14.3f %9.1f%%\n", n, herz ? "yes" : "no",
-                  1e3 * total / points, 1e3 * g_lib_seconds / points,
-                  100.0 * (total - g_lib_seconds) / total);
+                  1e3 * total / points, 1e3 * lib / points, 100.0 * (total - lib) / total);
     }
   }
 }
@@ -195,6 +204,12 @@ int main(int argc, char** argv) {
     mpi_scaling(nt, counts);
     return 0;
   }
-  kernel_table(argc > 1 ? std::atoi(argv[1]) : 20);
+  const int points = argc > 1 ? std::atoi(argv[1]) : 20;
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+  if (points < 1 || runs < 1) {
+    std::fprintf(stderr, "usage: bench_optkern [points >= 1] [runs >= 1] | --mpi [nt] [np...]\n");
+    return 1;
+  }
+  kernel_table(points, runs);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "quask/tvcf/determinant_core.hpp"
 #include "quask/tvcf/kernel.hpp"
 #include "quask/tvcf/numeric.hpp"
 
@@ -343,4 +344,68 @@ TEST(OpticalKernel, SingularPointIsCountedNotHidden) {
   EXPECT_EQ(stats.first_singular, 0);
   EXPECT_TRUE(std::isnan(u[0].real()));
   EXPECT_TRUE(std::isnan(f0[0].real()));
+}
+
+TEST(DeterminantCore, FactorsStateMatricesAndInversesMatchTheirDefinitions) {
+  // A non-orthogonal S and both arrangements of the factors (thermal ones
+  // rotated: complex products; on the diagonal: real products).
+  const int n = 3;
+  std::vector<double> s = rotation(n, 0.4);
+  s[0 + 2 * n] += 0.3;
+  s[2 + 1 * n] -= 0.2;
+  const std::vector<double> wg = {500.0 / kCm, 1100.0 / kCm, 2000.0 / kCm};
+  const std::vector<double> we = {560.0 / kCm, 1000.0 / kCm, 2150.0 / kCm};
+  const double temp = 300.0, t = 37.0, beta = kKelvin / temp;
+  auto near = [](cplx a, cplx b) { return std::abs(a - b) <= 1e-10 * std::abs(b) + 1e-14; };
+  for (bool rotated : {true, false}) {
+    SCOPED_TRACE(rotated);
+    const qt::CoreModel model{n, wg.data(), we.data(), s.data(), temp, rotated};
+    qt::DeterminantCore core(n, qt::CoreWants{true, true});
+    ASSERT_TRUE(core.evaluate(model, t));
+    for (int k = 0; k < n; ++k) {
+      // w / sin(w tau), w cot(w tau) at tau = t (real-time state) and
+      // tau = -t - i beta (thermal state).
+      const cplx tau(-t, -beta);
+      const cplx rt_a = wg[k] / std::sin(wg[k] * t), rt_b = wg[k] / std::tan(wg[k] * t);
+      const cplx th_a = we[k] / std::sin(we[k] * tau), th_b = th_a * std::cos(we[k] * tau);
+      EXPECT_TRUE(near(core.ag()[k], rotated ? rt_a : th_a)) << k;
+      EXPECT_TRUE(near(core.bg()[k], rotated ? rt_b : th_b)) << k;
+      EXPECT_TRUE(near(core.ae()[k], rotated ? th_a : rt_a)) << k;
+      EXPECT_TRUE(near(core.be()[k], rotated ? th_b : rt_b)) << k;
+      EXPECT_TRUE(near(core.pd()[k], core.bg()[k] + core.ag()[k])) << k;
+      EXPECT_TRUE(near(core.g()[k], core.bg()[k] - core.ag()[k])) << k;
+      EXPECT_TRUE(near(core.pr()[k], core.be()[k] + core.ae()[k])) << k;
+      EXPECT_TRUE(near(core.e()[k], core.be()[k] - core.ae()[k])) << k;
+    }
+    std::vector<cplx> p(n * n), m(n * n);
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) {
+        const int ij = i + j * n;
+        cplx sa = 0.0, sb = 0.0;
+        for (int k = 0; k < n; ++k) {
+          sa += s[k + i * n] * s[k + j * n] * core.ae()[k];
+          sb += s[k + i * n] * s[k + j * n] * core.be()[k];
+        }
+        EXPECT_LT(std::abs(core.staes()[ij] - sa), 1e-12) << i << " " << j;
+        EXPECT_LT(std::abs(core.stbes()[ij] - sb), 1e-12) << i << " " << j;
+        const cplx a = sa + (i == j ? core.ag()[i] : 0.0), b = sb + (i == j ? core.bg()[i] : 0.0);
+        EXPECT_LT(std::abs(core.a()[ij] - a), 1e-12) << i << " " << j;
+        EXPECT_LT(std::abs(core.b()[ij] - b), 1e-12) << i << " " << j;
+        p[ij] = b + a;
+        m[ij] = b - a;
+      }
+    }
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) {
+        cplx ip = 0.0, im = 0.0;
+        for (int l = 0; l < n; ++l) {
+          ip += core.inv_bpa()[i + l * n] * p[l + j * n];
+          im += core.inv_bma()[i + l * n] * m[l + j * n];
+        }
+        const double delta = i == j ? 1.0 : 0.0;
+        EXPECT_LT(std::abs(ip - delta), 1e-10) << i << " " << j;
+        EXPECT_LT(std::abs(im - delta), 1e-10) << i << " " << j;
+      }
+    }
+  }
 }
