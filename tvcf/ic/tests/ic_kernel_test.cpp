@@ -197,6 +197,177 @@ TEST(IcKernel, PermutedModesGiveTheSameFunction) {
   }
 }
 
+// The kernel's formulas evaluated literally, step by step, with plain
+// matrices (small n, no scaled determinant): real-time factors from omegag,
+// thermal factors from omegae rotated by S, the Franck-Condon exponent as
+// D^T diag(e) D - sted^T (b-a)^-1 sted and the three parts of every pair.
+struct Direct {
+  cplx usqrt, f;
+};
+
+using CMat = std::vector<cplx>;  // row-major n x n
+
+// Inverse and determinant by Gauss-Jordan elimination with partial pivoting.
+cplx invert(int n, CMat a, CMat& inv) {
+  inv.assign(n * n, 0.0);
+  for (int i = 0; i < n; ++i) inv[i * n + i] = 1.0;
+  cplx det = 1.0;
+  for (int c = 0; c < n; ++c) {
+    int p = c;
+    for (int r = c + 1; r < n; ++r)
+      if (std::abs(a[r * n + c]) > std::abs(a[p * n + c])) p = r;
+    if (p != c) {
+      for (int j = 0; j < n; ++j) {
+        std::swap(a[c * n + j], a[p * n + j]);
+        std::swap(inv[c * n + j], inv[p * n + j]);
+      }
+      det = -det;
+    }
+    const cplx piv = a[c * n + c];
+    det *= piv;
+    for (int j = 0; j < n; ++j) {
+      a[c * n + j] /= piv;
+      inv[c * n + j] /= piv;
+    }
+    for (int r = 0; r < n; ++r) {
+      if (r == c) continue;
+      const cplx m = a[r * n + c];
+      for (int j = 0; j < n; ++j) {
+        a[r * n + j] -= m * a[c * n + j];
+        inv[r * n + j] -= m * inv[c * n + j];
+      }
+    }
+  }
+  return det;
+}
+
+CMat mul(int n, const CMat& x, const CMat& y) {
+  CMat z(n * n, 0.0);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < n; ++k) z[i * n + j] += x[i * n + k] * y[k * n + j];
+  return z;
+}
+
+Direct direct(const Model& m, double temp, double t) {
+  const int n = static_cast<int>(m.wg.size());
+  const cplx I(0.0, 1.0);
+  const double beta = 315774.98 / temp;
+  const cplx te(-t, -beta);
+  auto S = [&](int j, int p) { return m.s.empty() ? (j == p ? 1.0 : 0.0) : m.s[j * n + p]; };
+  std::vector<double> ag(n), bg(n), g(n);
+  std::vector<cplx> ae(n), be(n), e(n);
+  double thermal = 1.0;
+  for (int p = 0; p < n; ++p) {
+    const double wg = m.wg[p] / kCm, we = m.we[p] / kCm;
+    ag[p] = wg / std::sin(wg * t);
+    bg[p] = wg / std::tan(wg * t);
+    g[p] = bg[p] - ag[p];
+    ae[p] = we / std::sin(we * te);
+    be[p] = std::cos(we * te) * ae[p];
+    e[p] = be[p] - ae[p];
+    thermal *= 4.0 * std::pow(std::sinh(beta * we / 2), 2);
+  }
+  auto rotate = [&](const std::vector<cplx>& x) {  // S^T diag(x) S
+    CMat out(n * n, 0.0);
+    for (int p = 0; p < n; ++p)
+      for (int q = 0; q < n; ++q)
+        for (int j = 0; j < n; ++j) out[p * n + q] += S(j, p) * x[j] * S(j, q);
+    return out;
+  };
+  const CMat staes = rotate(ae), stbes = rotate(be), stes = rotate(e);
+  CMat a = staes, b = stbes, bpa(n * n), bma(n * n);
+  for (int p = 0; p < n; ++p) {
+    a[p * n + p] += ag[p];
+    b[p * n + p] += bg[p];
+  }
+  for (int k = 0; k < n * n; ++k) {
+    bpa[k] = b[k] + a[k];
+    bma[k] = b[k] - a[k];
+  }
+  CMat ipa, ima;
+  const cplx dpa = invert(n, bpa, ipa), dma = invert(n, bma, ima);
+  cplx prod = thermal;
+  for (int p = 0; p < n; ++p) prod *= ag[p] * ae[p];
+  Direct out;
+  out.usqrt = prod / (dpa * dma);
+  const CMat invk11 = mul(n, mul(n, ipa, b), ima), invk12 = mul(n, mul(n, ima, a), ipa);
+  std::vector<cplx> sted(n, 0.0), ib(n, 0.0), temp5(n, 0.0);
+  for (int p = 0; p < n; ++p)
+    for (int q = 0; q < n; ++q) sted[p] += S(q, p) * (m.d[q] * e[q]);
+  for (int p = 0; p < n; ++p)
+    for (int q = 0; q < n; ++q) ib[p] += ima[p * n + q] * sted[q];
+  for (int p = 0; p < n; ++p)
+    for (int q = 0; q < n; ++q) temp5[p] += stes[p * n + q] * ib[q];
+  cplx t1 = 0.0, t2 = 0.0;
+  for (int p = 0; p < n; ++p) {
+    t1 += sted[p] * ib[p];
+    t2 += (m.d[p] * m.d[p]) * e[p];
+  }
+  const cplx eke = std::exp(I * (t2 - t1));
+  out.f = 0.0;
+  for (int l = 0; l < n; ++l) {
+    for (int k = 0; k <= l; ++k) {
+      if (!m.mask.empty() && m.mask[l + k * n] == 0) continue;
+      cplx x1 = 0.0, x2 = 0.0, x3 = 0.0, x4 = 0.0;
+      for (int j = 0; j < n; ++j) {
+        x1 += staes[l * n + j] * invk11[j * n + k];
+        x2 += stbes[l * n + j] * invk12[j * n + k];
+        x3 += staes[l * n + j] * invk12[j * n + k];
+        x4 += stbes[l * n + j] * invk11[j * n + k];
+      }
+      const cplx trg = ((bg[k] * x2 - bg[k] * x1) + ag[k] * x3) - ag[k] * x4;
+      const cplx hinvkf = (g[k] * sted[l]) * ib[k];
+      const cplx quad = (g[k] * ib[k]) * temp5[l];
+      const cplx intsum = (I * trg - hinvkf + quad) * eke;
+      const double rlk = m.rif[l] * m.rif[k];
+      out.f += (k == l ? 1.0 : 2.0) * rlk * intsum;
+    }
+  }
+  return out;
+}
+
+TEST(IcKernel, MatchesTheDirectEvaluationOfTheHarmonicFormulas) {
+  // Different frequencies in the two states (the real-time factors take
+  // omegag, the thermal ones omegae), a rotation, and a rotation that is
+  // no longer orthogonal (the Franck-Condon exponent then has its own form).
+  Model rotated = rotated_model();
+  Model skewed = rotated;
+  skewed.s[1] += 0.15;
+  skewed.s[5] -= 0.1;
+  skewed.s[6] *= 1.2;
+  Model one_pair = skewed;
+  one_pair.mask.assign(9, 0);
+  one_pair.mask[2 + 3 * 0] = 1;  // (3, 1) only
+  Model first_mode = skewed;
+  first_mode.mask.assign(9, 0);
+  first_mode.mask[0] = 1;  // the key mode = 1
+  struct Case {
+    const char* what;
+    Model m;
+    double temp, dt;
+  };
+  const Case cases[] = {{"rotation", rotated, 300, 7.0},
+                        {"non-orthogonal", skewed, 300, 7.0},
+                        {"one off-diagonal pair", one_pair, 1000, 11.0},
+                        {"mode 1", first_mode, 77, 5.0}};
+  const int nt = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result res = evaluate(c.m, c.temp, c.dt, nt);
+    for (int i = 0; i <= nt; ++i) {
+      const Direct want = direct(c.m, c.temp, i == 0 ? 1e-5 * c.dt : i * c.dt);
+      ASSERT_LT(std::abs(res.usqrt[i] - want.usqrt), 1e-9 * std::abs(want.usqrt)) << "point " << i;
+      if (i == 0) {
+        EXPECT_EQ(res.f[0].imag(), 0.0);
+        EXPECT_NEAR(res.f[0].real(), want.f.real(), 1e-9 * std::abs(want.f));
+      } else {
+        ASSERT_LT(std::abs(res.f[i] - want.f), 1e-9 * std::abs(want.f)) << "point " << i;
+      }
+    }
+  }
+}
+
 TEST(ScaledProduct, ZdetmCases) {
   cplx det[2];
   const cplx f1[] = {20.0, 0.5, 3.0};
