@@ -34,12 +34,18 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double cm1000 = 0.0045563352666800954;  // 1000 cm-1 in hartree
 
-// No output of the run may replace one of its inputs or the log.
+// No output of the run may replace one of its inputs or the log. Only the
+// files this run writes count: none but the log in a test run, and the
+// internal-conversion listings only when that pass runs.
 void check_outputs(const InputFile& in, const std::string& finp) {
-  std::vector<std::string> outputs = {trim(in.flog), spectrum_file_name};
-  for (int k = 0; k < 3; ++k) {
-    outputs.push_back(dirac_listing_name(k));
-    outputs.push_back(quanta_listing_name(k));
+  std::vector<std::string> outputs = {trim(in.flog)};
+  if (!in.test) {
+    outputs.push_back(spectrum_file_name);
+    for (int k = 0; k < 3; ++k) {
+      if (k == kIc && !in.if_cal_ic) continue;
+      outputs.push_back(dirac_listing_name(k));
+      outputs.push_back(quanta_listing_name(k));
+    }
   }
   // The log is written first and must not be overwritten by a result file.
   for (std::size_t k = 1; k < outputs.size(); ++k) {

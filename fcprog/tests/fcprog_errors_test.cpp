@@ -39,6 +39,26 @@ TEST(FcprogErrors, RefusedSettingsAndStops) {
   }
 }
 
+TEST(FcprogErrors, LogMayTakeTheNameOfAResultFileThatTheRunDoesNotWrite) {
+  struct Case {
+    const char* keys;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"  if_cal_ic = .false.\n  flog = spec.sums.ic.dat", "spec.sums.ic.dat"},
+      {"  if_cal_ic = .false.\n  flog = spec.sums.ic.dirac.dat", "spec.sums.ic.dirac.dat"},
+      {"  test = .true.\n  flog = spec.sums.spec.dat", "spec.sums.spec.dat"},
+      {"  test = .true.\n  flog = spec.sums.emi.dat", "spec.sums.emi.dat"},
+  };
+  for (const Case& c : cases) {
+    FcprogJob job;
+    job.prepare(std::string("  ead = 2 ev\n") + c.keys);
+    const RunResult r = job.run();
+    EXPECT_EQ(r.status, 0) << c.keys << "\n" << r.out;
+    EXPECT_NE(job.dir.read(c.log).find("Begin Time"), std::string::npos) << c.keys;
+  }
+}
+
 TEST(FcprogErrors, NoModeSelectedAlsoGoesToTheLog) {
   FcprogJob job;
   job.prepare("  seps = 100\n  freqeps = 1");
