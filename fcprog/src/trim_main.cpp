@@ -122,6 +122,9 @@ int run(int argc, char** argv) {
     s = line;
     fc2_max = std::max(fc2_max, sixth_field(fixed(s, nw), fname));
   }
+  // The short width comes from the first data line: a listing without one
+  // cannot be trimmed.
+  if (first) throw Fatal(cannot_read);
 
   // Pass 2: the kept lines, in listing order.
   in.clear();

@@ -101,6 +101,13 @@ TEST(Trim, Errors) {
   EXPECT_NE(r.out.find("Error in reading file blank.dat"), std::string::npos);
 
   write_listing(dir, {1, 2});
+  {  // the title lines and the empty line, but no transition
+    const auto l = split_lines(dir.read("spec.sums.emi.dat"));
+    dir.write("titles.dat", l[0] + "\n" + l[1] + "\n\n");
+    r = trim(dir, {"titles.dat", "0"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, " Error! Error in reading file titles.dat\n Stop!\n");
+  }
   EXPECT_NE(trim(dir, {"spec.sums.emi.dat"}).status, 0);
   EXPECT_NE(trim(dir, {"spec.sums.emi.dat", "much"}).status, 0);
   EXPECT_FALSE(dir.exists("spec.sums.emi.long.dat"));
