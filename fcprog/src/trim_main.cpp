@@ -141,7 +141,10 @@ int run(int argc, char** argv) {
     const std::string_view short_line = fixed(s, nw);
     const double fc2 = sixth_field(short_line, fname);
     if (fc2 / fc2_max >= fc2_eps) {
-      long_out << fixed(line, nlength) << '\n';
+      // Padded to the title width; a row that quanta written wider than
+      // their field have made longer keeps all of them.
+      if (line.size() < nlength) line.resize(nlength, ' ');
+      long_out << line << '\n';
       short_out << short_line << '\n';
     }
   }

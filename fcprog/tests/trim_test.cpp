@@ -76,6 +76,27 @@ TEST(Trim, ShortWidthDoesNotDependOnTheFirstModePosition) {
   EXPECT_EQ(sa[3].size(), 98u);
 }
 
+TEST(Trim, LongCopyKeepsQuantaWiderThanTheirField) {
+  TempDir dir;
+  {
+    WorkingDir cd(dir.path());
+    Transitions tr;
+    tr.cal_nmode = 2;
+    tr.count = 2;
+    tr.vj = {0, 0, 12345, 7};
+    tr.ene = {0.1, 0.09};
+    tr.fc2 = {0.5, 0.25};
+    tr.spec = {1e-9, 2e-9};
+    write_trans(tr, {1, 2}, kEmi);
+  }
+  ASSERT_EQ(trim(dir, {"spec.sums.emi.dat", "0"}).status, 0);
+  const auto in = split_lines(dir.read("spec.sums.emi.dat"));
+  const auto lng = split_lines(dir.read("spec.sums.emi.long.dat"));
+  ASSERT_EQ(lng.size(), 5u);
+  EXPECT_EQ(lng[4], in[4]);
+  EXPECT_EQ(lng[4].substr(lng[4].size() - 10), " 12345   7");
+}
+
 TEST(Trim, AllFactorsZeroKeepsNoLine) {
   TempDir dir;
   write_listing(dir, {1, 2}, true);
