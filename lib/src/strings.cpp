@@ -59,10 +59,13 @@ bool search_word(std::istream& in, int i, int j, std::string_view word, std::str
 }
 
 bool search_word_free(std::istream& in, std::string_view word, std::string& line) {
+  // A line is a blank-padded text: a word with trailing blanks also matches
+  // at the end of a line.
+  const std::string padding(word.size(), ' ');
   std::string buffer;
   while (next_line(in, buffer)) {
     line = buffer;
-    if (line.find(word) != std::string::npos) return true;
+    if ((line + padding).find(word) != std::string::npos) return true;
   }
   return false;
 }

@@ -73,10 +73,15 @@ TEST(SearchWordFree, FindsWordAnywhereAndStopsAtEnd) {
 }
 
 TEST(SearchWordFree, TrailingBlanksOfWordCount) {
-  std::istringstream in("MOLECULE\nMOLECULE X\n");
+  std::istringstream in("MOLECULEX\nMOLECULE X\nMOLECULE\nMOLECULES\n");
   std::string line;
   ASSERT_TRUE(search_word_free(in, "MOLECULE ", line));
   EXPECT_EQ(line, "MOLECULE X");
+  // a line is blank-padded: the word with its blank also ends a line
+  ASSERT_TRUE(search_word_free(in, "MOLECULE ", line));
+  EXPECT_EQ(line, "MOLECULE");
+  EXPECT_FALSE(search_word_free(in, "MOLECULE ", line));
+  EXPECT_EQ(line, "MOLECULES");
 }
 
 TEST(WriteNChar, RepeatsTextWithItsBlanks) {
