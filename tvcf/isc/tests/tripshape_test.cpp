@@ -211,6 +211,42 @@ TEST(TripshapeProgram, WithoutIscOnlyTheOverlapIsReported) {
   EXPECT_FALSE(shape_test::exists(r.dir.file("rate.dat")));
 }
 
+TEST(TripshapeProgram, OverlapSumsPositiveShiftedEnergiesUpToEmax) {
+  // F(t) = 1 in both columns: each line shape is (2 nt dt / 2 pi) at i = 0
+  // only, that is at the shifted energy ead. It enters the overlap when
+  // 0 < ead <= emax; otherwise the integral is 0 and 1/I infinite.
+  const int nt = 4;
+  const double dt = 10.0, dw = M_PI / (nt * dt);
+  const double line = 2 * nt * dt / (2 * M_PI);
+  struct overlap_case {
+    const char *ead, *emax;
+    bool counted;
+  };
+  for (const auto& c : {overlap_case{"0.1", "0.1", true}, overlap_case{"0.1", "0.0999", false},
+                        overlap_case{"0.0", "0.1", false}}) {
+    shape_test::TempDir dir;
+    quask::testing::write_coupling_file(dir.file("mol.dat"), quask::testing::make_model(3, 800, 1600, 0.0, 0.0));
+    quask::testing::write_text(
+        dir.file("ctl"), quask::test_support::key_section(
+                             "isc_tvcf", {"dsfile = mol.dat", "ftfile = ft.dat", "tmax = 40", "dt = 10",
+                                          "temp = 300", std::string("ead = ") + c.ead,
+                                          std::string("emax = ") + c.emax, "fofile = rate.dat"}));
+    shape_test::write_ft_file(dir.file("ft.dat"), nt, dt, false, [](int) { return std::vector<cplx>{1.0, 1.0}; });
+    const auto res = shape_test::run_in(dir.path(), {QUASK_TRIPSHAPE_EXE, "ctl"});
+    ASSERT_EQ(res.status, 0) << res.out << res.err;
+    std::string inverse;
+    for (const auto& l : read_lines(dir.file("spec.log")))
+      if (l.rfind("  I^-1 =  ", 0) == 0) inverse = l;
+    ASSERT_NE(inverse, "") << c.ead << " " << c.emax;
+    if (c.counted) {
+      EXPECT_NEAR(numbers_of(inverse.substr(10))[0], 1.0 / (line * line * dw), 1e-8) << inverse;
+    } else {
+      EXPECT_EQ(inverse, "  I^-1 =           Infinity Hartree =          Infinity cm-1 =         Infinity eV")
+          << c.ead << " " << c.emax;
+    }
+  }
+}
+
 TEST(TripshapeProgram, RefusesAnOutputOverAnInputAndANonsenseGrid) {
   struct bad_case {
     std::vector<std::string> keys;

@@ -71,6 +71,42 @@ TEST(OpticalOrder, PureElectronicTransitionGivesTheEinsteinRate) {
   EXPECT_NE(text.find(" /s,      60.20 ns"), std::string::npos) << text;
 }
 
+TEST(OpticalOrder, RateAndOverlapSumOverPositivePhotonEnergiesUpToEmax) {
+  // Flat transforms on a grid whose photon energies ead + i dw are exact
+  // binary fractions: the sums take 0 < w <= emax (a point on emax counts,
+  // w = 0 and negative energies do not), whatever the window.
+  const int nw = 8;
+  spectrum_grid g;
+  g.nw = nw;
+  g.dw = 0.25;
+  struct bound_case {
+    double ead, emax;
+    int iemin, iemax;
+    std::vector<double> counted;  // photon energies inside the sums
+  };
+  const bound_case cases[] = {
+      {0.0, 0.5, -nw, nw, {0.25, 0.5}},
+      {0.0, 0.5, 4, 6, {0.25, 0.5}},       // the window does not bound the sums
+      {-0.5, 0.75, -nw, nw, {0.25, 0.5, 0.75}},
+      {0.125, 0.3, -nw, nw, {0.125}},      // 0.375 lies beyond emax
+      {0.0, 0.0, -nw, nw, {}},             // nothing above 0 up to emax
+  };
+  for (const auto& c : cases) {
+    g.iemin = c.iemin;
+    g.iemax = c.iemax;
+    grid_array fo_abs(nw, 1.0), fo_emi(nw, 1.0);
+    optical_spectra sp(nw, 0);
+    add_optical_order(sp, 0, fo_abs, fo_emi, g, optical_settings{c.ead, 1.0, 1.0, c.emax});
+    double rate = 0.0, overlap = 0.0;
+    for (double w : c.counted) {
+      rate += w * w * w * c_kr;
+      overlap += 1.0 / (two_pi * two_pi);
+    }
+    EXPECT_DOUBLE_EQ(sp.rate[0], rate) << c.ead << " " << c.emax;
+    EXPECT_DOUBLE_EQ(sp.overlap_integral, overlap) << c.ead << " " << c.emax;
+  }
+}
+
 TEST(RateReport, LifetimeFormFollowsOrderZeroAndHerzAddsTheTotal) {
   const double au2s = 2.4188843265e-17;
   struct form_case {
