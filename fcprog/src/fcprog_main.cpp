@@ -94,6 +94,10 @@ int run(int argc, char** argv) {
             });
   try {
     check_outputs(in, finp);
+    // The log starts as a copy of the report, which is then removed.
+    if (same_file(trim(in.flog), fconvert))
+      throw Fatal(" Error! The log file " + trim(in.flog) +
+                  " would be the conversion report that is removed after reading.\n Stop!");
   } catch (...) {
     file_delete(fconvert);
     throw;

@@ -26,6 +26,7 @@ TEST(FcprogErrors, RefusedSettingsAndStops) {
       {"  flog = ctl.inp", "would replace"},
       {"  flog = vib.dat", "would replace"},
       {"  flog = spec.sums.abs.dat", "would be replaced"},
+      {"  flog = .input.convert", "conversion report"},
       {"  dsfile = nothing.dat", "nothing.dat"},
   };
   for (const Case& c : cases) {
