@@ -153,6 +153,24 @@ void readdushinout(ic_inputfile& in, ic_dushindata& r, std::ostream& log) {
   file.close();
   r.n3 = modes.n3;
 
+  // samefreq and samed act on the values as read, before freqscale and
+  // dscale (the shared settings step would scale the displacements first).
+  auto equalise = [&](std::vector<double>& x1, std::vector<double>& x2) {
+    if (in.samemode == 1) {
+      x2 = x1;
+    } else if (in.samemode == 2) {
+      x1 = x2;
+    } else {
+      for (std::size_t i = 0; i < x1.size(); ++i) x1[i] = (x1[i] + x2[i]) / 2.0;
+      x2 = x1;
+    }
+  };
+  if (in.samefreq) equalise(modes.omegag, modes.omegae);
+  if (in.samed) equalise(modes.d1, modes.d2);
+  ic_inputfile settings = in;
+  settings.samefreq = false;
+  settings.samed = false;
+
   ReadDushinOptions opt;
   opt.scalemode = 3;
   opt.absolute_frequencies = false;
@@ -161,7 +179,7 @@ void readdushinout(ic_inputfile& in, ic_dushindata& r, std::ostream& log) {
   opt.working_pair = true;
   opt.d12 = in.d12;
   opt.dush12 = in.dush12;
-  apply_coupling_settings(in, std::move(modes), r, log, opt);
+  apply_coupling_settings(settings, std::move(modes), r, log, opt);
 
   const int n = r.nmode;
   r.order = r.sym_order;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "coupling_fixture.hpp"
 #include "getrlk.hpp"
 #include "ic_inputfile.hpp"
 #include "ic_readdushin.hpp"
@@ -221,6 +222,49 @@ TEST(IcReader, RefusesUnusableFrequencies) {
     std::ostringstream log;
     EXPECT_THROW(readdushinout(in, r, log), Fatal) << c.what;
   }
+}
+
+TEST(IcReader, EqualisingComesBeforeTheScales) {
+  // samefreq and samed act on the values as the file gives them; freqscale
+  // and dscale follow. (1.3 + 2.9) / 2 * 0.7 differs in its last bit from
+  // (1.3 * 0.7 + 2.9 * 0.7) / 2.
+  ictest::ScratchDir dir;
+  quask::testing::CouplingModel m;
+  m.freq1 = {1000.3};
+  m.freq2 = {1100.9};
+  m.d1 = {1.3};
+  m.d2 = {2.9};
+  m.write_dushin = false;
+  quask::testing::write_coupling_file("ds.dat", m);
+  const double au2cm = 219474.6307;
+  struct Case {
+    int samemode;
+    double d, w;  // the common values before the scales
+  };
+  const Case cases[] = {{0, (1.3 + 2.9) / 2, (1000.3 + 1100.9) / 2}, {1, 1.3, 1000.3}, {2, 2.9, 1100.9}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.samemode);
+    ic_inputfile in;
+    init(in);
+    in.dsfile = "ds.dat";
+    in.dushin = false;
+    in.dt = 10;
+    in.samed = true;
+    in.samefreq = true;
+    in.samemode = c.samemode;
+    in.dscale = 0.7;
+    in.freqscale = 0.9;
+    ic_dushindata r;
+    std::ostringstream log;
+    readdushinout(in, r, log);
+    ASSERT_EQ(r.nmode, 1);
+    EXPECT_EQ(r.d1[0], c.d * 0.7);
+    EXPECT_EQ(r.d2[0], c.d * 0.7);
+    EXPECT_EQ(r.d[0], c.d * 0.7);
+    EXPECT_EQ(r.omegag[0], c.w * 0.9 / au2cm);
+    EXPECT_EQ(r.omegae[0], c.w * 0.9 / au2cm);
+  }
+  EXPECT_NE((1.3 + 2.9) / 2 * 0.7, (1.3 * 0.7 + 2.9 * 0.7) / 2);
 }
 
 // A record of n3 modes whose first index column is `order1`.
