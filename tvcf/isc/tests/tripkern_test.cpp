@@ -104,6 +104,115 @@ TEST(Tripkern, DisplacedModesFollowTheClosedFormInEveryConvention) {
   }
 }
 
+// One undisplaced mode whose frequency changes between the states, at 0 K:
+// Tr[|0_th><0_th| e^{itH_th} e^{-itH_rt}] with the thermal (populated) state
+// of frequency w_th and the real-time state of frequency w_rt is
+//   e^{i(w_th - w_rt)t/2} c / sqrt(1 - r^2 e^{-2 i w_rt t}),
+// c = 2 sqrt(w_th w_rt) / (w_th + w_rt), r = (w_th - w_rt) / (w_th + w_rt).
+cplx squeezed_vacuum(double w_th_cm, double w_rt_cm, double t) {
+  const double wth = w_th_cm / kCmPerHartree, wrt = w_rt_cm / kCmPerHartree;
+  const double c = 2.0 * std::sqrt(wth * wrt) / (wth + wrt);
+  const double r = (wth - wrt) / (wth + wrt);
+  const cplx i(0.0, 1.0);
+  return std::exp(i * (wth - wrt) * t / 2.0) * c / std::sqrt(1.0 - r * r * std::exp(-2.0 * i * wrt * t));
+}
+
+TEST(Tripkern, StateTwoIsPopulatedForIscAndStateOneForReverseIsc) {
+  // State 1 ends at 800 cm-1 and state 2 at 1000 cm-1 in every case, by the
+  // file or by a one-sided freqscale; the ISC function has state 2
+  // populated, the reverse-ISC function state 1 (the sets are exchanged).
+  struct Case {
+    const char* label;
+    double f1, f2;
+    std::vector<std::string> keys;
+  };
+  const std::vector<Case> cases = {
+      {"as read", 800.0, 1000.0, {}},
+      {"ntype 2", 800.0, 1000.0, {"ntype = 2"}},
+      {"state 2 scaled", 800.0, 800.0, {"scalemode = 2", "freqscale = 1.25"}},
+      {"state 1 scaled", 640.0, 1000.0, {"scalemode = 1", "freqscale = 1.25"}},
+      {"samefreq, then state 2 scaled", 800.0, 800.0,
+       {"samefreq = .true.", "scalemode = 2", "freqscale = 1.25"}},
+  };
+  const int nt = 100;
+  const double dt = 20.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CouplingModel m;
+    m.freq1 = {c.f1};
+    m.freq2 = {c.f2};
+    m.d1 = {0.0};
+    m.d2 = {0.0};
+    TempDir dir;
+    // Earlier, longer outputs are replaced, not appended to.
+    std::string junk;
+    for (int k = 0; k < 2000; ++k) junk += "STALE LINE\n";
+    quask::testing::write_text(dir.file("isc.ft"), junk);
+    quask::testing::write_text(dir.file("isc.log"), junk);
+    std::vector<std::string> keys = c.keys;
+    keys.insert(keys.end(), {"tmin = 0", "tmax = 2000", "dt = 20"});
+    std::string out;
+    ASSERT_EQ(run_tripkern(dir, m, keys, &out), 0) << out;
+    EXPECT_EQ(quask::testing::read_text(dir.file("isc.log")).find("STALE"), std::string::npos);
+    const FtFile f = read_ftfile(dir.file("isc.ft"));
+    ASSERT_EQ(f.lines.size(), 2u * nt + 1);
+    double worst = 0.0;
+    for (int itau = -nt; itau <= nt; ++itau) {
+      const double t = itau * dt;
+      worst = std::max(worst, std::abs(value(f, itau + nt, 0) - squeezed_vacuum(800.0, 1000.0, t)));
+      worst = std::max(worst, std::abs(value(f, itau + nt, 1) - squeezed_vacuum(1000.0, 800.0, t)));
+    }
+    EXPECT_LT(worst, 1e-8);
+  }
+}
+
+TEST(Tripkern, HerzbergTellerColumnsAtTimeZero) {
+  // One mode of 1000 cm-1, d1 = 5, d2 = -3, mu = (1, 0, 0), dmu = (0.5, 0, 0):
+  // at t = 0 the orders are mu0 = 1, 2 mu.dmu <y> and |dmu|^2 <y^2> over the
+  // populated state. Conventions 1 and 2 populate the displaced state
+  // (<y> = -D, <y^2> = coth/(2w) + D^2 with the pass's working D), 3 and 4
+  // the undisplaced one (<y> = 0, <y^2> = coth/(2w)). Columns: RISC0, ISC0,
+  // RISC1, ISC1, RISC2, ISC2.
+  struct Case {
+    int ntype;
+    double d_risc, d_isc;  // working displacement of each pass (0: undisplaced state populated)
+  };
+  const Case cases[] = {{1, 3.0, -5.0}, {2, 5.0, -3.0}, {3, 0.0, 0.0}, {4, 0.0, 0.0}};
+  CouplingModel m;
+  m.freq1 = {1000.0};
+  m.freq2 = {1000.0};
+  m.d1 = {5.0};
+  m.d2 = {-3.0};
+  const double w = 1000.0 / kCmPerHartree;
+  for (double temp : {0.0, 300.0}) {
+    const double coth = temp > 0.0 ? 1.0 / std::tanh(kKelvinPerHartree / temp * w / 2.0) : 1.0;
+    for (const Case& c : cases) {
+      SCOPED_TRACE("ntype " + std::to_string(c.ntype) + ", temp " + std::to_string(temp));
+      TempDir dir;
+      const double mu[3] = {1.0, 0.0, 0.0};
+      quask::testing::write_dipole_file(dir.file("dipole.dat"), mu, {{0.5, 0.0, 0.0}});
+      ASSERT_EQ(run_tripkern(dir, m,
+                             {"ntype = " + std::to_string(c.ntype), "temp = " + std::to_string(temp),
+                              "herz = .true.", "ddplfile = dipole.dat", "tmin = 0", "tmax = 20",
+                              "dt = 20"}),
+                0);
+      const FtFile f = read_ftfile(dir.file("isc.ft"));
+      ASSERT_EQ(f.lines.size(), 3u);
+      const double expected[6] = {1.0,
+                                  1.0,
+                                  -2.0 * 0.5 * c.d_risc,
+                                  -2.0 * 0.5 * c.d_isc,
+                                  0.25 * (coth / (2.0 * w) + c.d_risc * c.d_risc),
+                                  0.25 * (coth / (2.0 * w) + c.d_isc * c.d_isc)};
+      for (int pair = 0; pair < 6; ++pair) {
+        SCOPED_TRACE(pair);
+        EXPECT_NEAR(value(f, 1, pair).real(), expected[pair], 1e-8 * (1.0 + std::abs(expected[pair])));
+        EXPECT_EQ(value(f, 1, pair).imag(), 0.0);
+      }
+    }
+  }
+}
+
 // A rotated molecule whose two Duschinsky blocks describe one geometry
 // (S2 = S1^T, d2 = -S1^T d1), with different frequencies in the two states.
 CouplingModel rotated_molecule() {
