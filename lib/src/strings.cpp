@@ -100,7 +100,11 @@ int str_replace(std::string_view pattern, std::string_view replacement, std::str
   std::size_t from = 0;
   for (;;) {
     const std::size_t length = trim(output).size();
-    const std::size_t p = output.find(pattern, from);
+    // The output is a text of the input's length: a pattern that ends in
+    // blanks may also be found in the blanks after a shortened text.
+    std::string padded = output;
+    if (padded.size() < input.size()) padded.resize(input.size(), ' ');
+    const std::size_t p = padded.find(pattern, from);
     if (p == std::string::npos) return 0;
     const int info = static_cast<int>(p + 1);
     if (p + 1 + pattern.size() <= length) {
@@ -108,7 +112,7 @@ int str_replace(std::string_view pattern, std::string_view replacement, std::str
                output.substr(p + pattern.size(), length - p - pattern.size());
       from = restart ? 0 : p + replacement.size();
     } else {
-      output = output.substr(0, p) + std::string(replacement);
+      output = padded.substr(0, p) + std::string(replacement);
       return info;
     }
   }

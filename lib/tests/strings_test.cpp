@@ -135,6 +135,8 @@ TEST(StrReplace, CasesOfTheContract) {
       {"ab", "a", "aabb", "aa", 2},   // every search starts again at the first character
       {"xy", "Z", "axyb  ", "aZb", 0},
       {"a", "aa", "a b a", "aa b aa", 6},  // replacement holding the pattern ends
+      // the text keeps its length: "x " is found again after the shortening
+      {"x ", "y", "x x  ", "yy", 2},
   };
   for (const auto& c : cases) {
     std::string out;
