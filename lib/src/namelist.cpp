@@ -47,6 +47,13 @@ class Scanner {
   void skip_space_commas() {
     while (!eof() && (is_space(cur()) || cur() == ',')) ++pos_;
   }
+  // A "!" where a name or a value could begin starts a comment that runs to
+  // the end of its line.
+  bool skip_comment() {
+    if (eof() || cur() != '!') return false;
+    while (!eof() && cur() != '\n') ++pos_;
+    return true;
+  }
 
   // A name and its optional subscript; false when the text here is not one.
   bool name(std::string& name, long& subscript, bool& has_subscript) {
@@ -98,6 +105,7 @@ class Scanner {
     bool after_value = false;
     for (;;) {
       skip_space();
+      if (skip_comment()) continue;
       if (eof() || cur() == '/') break;
       if (cur() == ',') {
         ++pos_;
@@ -316,6 +324,7 @@ void read_namelist(std::string_view text, std::string_view group, const KeyTable
   Scanner sc(text, start);
   for (;;) {
     sc.skip_space_commas();
+    if (sc.skip_comment()) continue;
     if (sc.eof()) throw NamelistError("group &" + std::string(group) + " has no closing '/'");
     if (sc.cur() == '/') return;
     std::string name;

@@ -68,6 +68,24 @@ TEST(Namelist, LaterAssignmentWinsAndPartialArrays) {
   EXPECT_EQ(k.dmin[1], 3.0);
 }
 
+TEST(Namelist, CommentsRunFromExclamationMarkToLineEnd) {
+  Keys k;
+  read_namelist(
+      "&spec ! the group's own line\n"
+      "  nscale = 4 ! not a second value\n"
+      "! a whole comment line, temp = 9\n"
+      "  dmin = 0.5, ! the second element follows\n"
+      "         0.75\n"
+      "  dsfile = 'a!b.dat'\n"
+      "/\n",
+      "spec", k.table);
+  EXPECT_EQ(k.nscale, 4);
+  EXPECT_EQ(k.temp, 0.0);
+  EXPECT_EQ(k.dmin[0], 0.5);
+  EXPECT_EQ(k.dmin[1], 0.75);
+  EXPECT_EQ(k.dsfile, "a!b.dat");
+}
+
 TEST(Namelist, LogicalForms) {
   struct Case {
     const char* value;

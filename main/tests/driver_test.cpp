@@ -300,7 +300,8 @@ TEST_F(Driver, OutputsNeverReplaceTheControlFile) {
 
 TEST_F(Driver, ProgramStepsRunInTableOrderWithEchoedCommands) {
   // Mixed case, indentation, two switches on one line, values other than 1,
-  // a later assignment overriding an earlier one, program sections passed over.
+  // a comment after a value, a later assignment overriding an earlier one,
+  // program sections passed over.
   control(
       "&spec_tvcf\n"
       "  dsfile = do_not_read.dat\n"
@@ -311,7 +312,7 @@ TEST_F(Driver, ProgramStepsRunInTableOrderWithEchoedCommands) {
       "do_ic_tvcf_ft = 1\n"
       "do_ic_tvcf_spec = 2\n"
       "do_isc_tvcf_ft = -1\n"
-      "do_isc_tvcf_spec = 1\n"
+      "do_isc_tvcf_spec = 1   ! rates from the ISC F(t)\n"
       "do_spec_sums = 0\n"
       "do_spec_sums = 1\n"
       "do_vibcouple = 0\n");
