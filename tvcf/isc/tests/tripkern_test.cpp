@@ -104,17 +104,31 @@ TEST(Tripkern, DisplacedModesFollowTheClosedFormInEveryConvention) {
   }
 }
 
-// One undisplaced mode whose frequency changes between the states, at 0 K:
-// Tr[|0_th><0_th| e^{itH_th} e^{-itH_rt}] with the thermal (populated) state
-// of frequency w_th and the real-time state of frequency w_rt is
-//   e^{i(w_th - w_rt)t/2} c / sqrt(1 - r^2 e^{-2 i w_rt t}),
-// c = 2 sqrt(w_th w_rt) / (w_th + w_rt), r = (w_th - w_rt) / (w_th + w_rt).
-cplx squeezed_vacuum(double w_th_cm, double w_rt_cm, double t) {
+// One undisplaced mode whose frequency changes between the states:
+// Z^-1 Tr[e^{-beta H_th} e^{itH_th} e^{-itH_rt}] with the thermal (populated)
+// state of frequency w_th and the real-time state of frequency w_rt, from
+// the trace of two oscillator propagators,
+//   Tr[e^{-u H_1} e^{-v H_2}] = [2(ch1 ch2 - 1) + (w1/w2 + w2/w1) sh1 sh2]^{-1/2},
+// written through E = exp(-beta w_th) so that 0 K is E = 0; the root is
+// continued along the points t_0 = 0, t_1, ... of `times`.
+std::vector<cplx> frequency_change(double w_th_cm, double w_rt_cm, double temp,
+                                   const std::vector<double>& times) {
   const double wth = w_th_cm / kCmPerHartree, wrt = w_rt_cm / kCmPerHartree;
-  const double c = 2.0 * std::sqrt(wth * wrt) / (wth + wrt);
-  const double r = (wth - wrt) / (wth + wrt);
+  const double e = temp > 0.0 ? std::exp(-kKelvinPerHartree / temp * wth) : 0.0;
+  const double k = wth / wrt + wrt / wth;
   const cplx i(0.0, 1.0);
-  return std::exp(i * (wth - wrt) * t / 2.0) * c / std::sqrt(1.0 - r * r * std::exp(-2.0 * i * wrt * t));
+  std::vector<cplx> out;
+  cplx prev = 1.0;
+  for (double t : times) {
+    const cplx ch1 = (std::exp(-i * wth * t) + e * e * std::exp(i * wth * t)) / 2.0;
+    const cplx sh1 = (std::exp(-i * wth * t) - e * e * std::exp(i * wth * t)) / 2.0;
+    const cplx denom = 2.0 * (ch1 * std::cos(wrt * t) - e) + k * sh1 * (i * std::sin(wrt * t));
+    cplx f = (1.0 - e) / std::sqrt(denom);
+    if (std::abs(f + prev) < std::abs(f - prev)) f = -f;
+    out.push_back(f);
+    prev = f;
+  }
+  return out;
 }
 
 TEST(Tripkern, StateTwoIsPopulatedForIscAndStateOneForReverseIsc) {
@@ -123,19 +137,22 @@ TEST(Tripkern, StateTwoIsPopulatedForIscAndStateOneForReverseIsc) {
   // populated, the reverse-ISC function state 1 (the sets are exchanged).
   struct Case {
     const char* label;
-    double f1, f2;
+    double f1, f2, temp;
     std::vector<std::string> keys;
   };
   const std::vector<Case> cases = {
-      {"as read", 800.0, 1000.0, {}},
-      {"ntype 2", 800.0, 1000.0, {"ntype = 2"}},
-      {"state 2 scaled", 800.0, 800.0, {"scalemode = 2", "freqscale = 1.25"}},
-      {"state 1 scaled", 640.0, 1000.0, {"scalemode = 1", "freqscale = 1.25"}},
-      {"samefreq, then state 2 scaled", 800.0, 800.0,
-       {"samefreq = .true.", "scalemode = 2", "freqscale = 1.25"}},
+      {"as read, 0 K", 800.0, 1000.0, 0.0, {}},
+      {"as read, 1500 K", 800.0, 1000.0, 1500.0, {"temp = 1500"}},
+      {"ntype 2", 800.0, 1000.0, 1500.0, {"ntype = 2", "temp = 1500"}},
+      {"state 2 scaled", 800.0, 800.0, 300.0, {"scalemode = 2", "freqscale = 1.25", "temp = 300"}},
+      {"state 1 scaled", 640.0, 1000.0, 0.0, {"scalemode = 1", "freqscale = 1.25"}},
+      {"samefreq, then state 2 scaled", 800.0, 800.0, 1500.0,
+       {"samefreq = .true.", "scalemode = 2", "freqscale = 1.25", "temp = 1500"}},
   };
   const int nt = 100;
   const double dt = 20.0;
+  std::vector<double> times;
+  for (int itau = 0; itau <= nt; ++itau) times.push_back(itau * dt);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     CouplingModel m;
@@ -156,11 +173,12 @@ TEST(Tripkern, StateTwoIsPopulatedForIscAndStateOneForReverseIsc) {
     EXPECT_EQ(quask::testing::read_text(dir.file("isc.log")).find("STALE"), std::string::npos);
     const FtFile f = read_ftfile(dir.file("isc.ft"));
     ASSERT_EQ(f.lines.size(), 2u * nt + 1);
+    const std::vector<cplx> risc = frequency_change(800.0, 1000.0, c.temp, times);
+    const std::vector<cplx> isc = frequency_change(1000.0, 800.0, c.temp, times);
     double worst = 0.0;
-    for (int itau = -nt; itau <= nt; ++itau) {
-      const double t = itau * dt;
-      worst = std::max(worst, std::abs(value(f, itau + nt, 0) - squeezed_vacuum(800.0, 1000.0, t)));
-      worst = std::max(worst, std::abs(value(f, itau + nt, 1) - squeezed_vacuum(1000.0, 800.0, t)));
+    for (int itau = 0; itau <= nt; ++itau) {
+      worst = std::max(worst, std::abs(value(f, nt + itau, 0) - risc[itau]));
+      worst = std::max(worst, std::abs(value(f, nt + itau, 1) - isc[itau]));
     }
     EXPECT_LT(worst, 1e-8);
   }
