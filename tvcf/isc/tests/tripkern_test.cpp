@@ -67,6 +67,9 @@ TEST(Tripkern, DisplacedModesFollowTheClosedFormInEveryConvention) {
     std::vector<std::string> keys;
     double temp;
     bool isc_takes_d2;  // ntype 2 and 3 run ISC on the state-2 block
+    // Squared electronic factors: edma scales reverse ISC, edme ISC (hso
+    // stands in for a negative one).
+    double risc_factor = 1.0, isc_factor = 1.0;
   };
   const std::vector<Case> cases = {
       {"ntype 1", {"ntype = 1", "temp = 300 K"}, 300.0, false},
@@ -76,6 +79,9 @@ TEST(Tripkern, DisplacedModesFollowTheClosedFormInEveryConvention) {
       {"no Duschinsky blocks", {"dushin = .false.", "ntype = 9", "temp = 300"}, 300.0, false},
       {"temp not given (0 K)", {"ntype = 2"}, 0.0, true},
       {"temp 0, ntype 4", {"ntype = 4", "temp = 0"}, 0.0, false},
+      {"edma and edme", {"edma = 2", "edme = 0.5", "temp = 300"}, 300.0, false, 4.0, 0.25},
+      {"hso for a negative edme", {"edma = 2", "edme = -1", "hso = 3", "temp = 300"}, 300.0, false,
+       4.0, 9.0},
   };
   const CouplingModel m = displaced_modes();
   const int nt = 100;
@@ -95,8 +101,8 @@ TEST(Tripkern, DisplacedModesFollowTheClosedFormInEveryConvention) {
       const double t = itau * dt;
       const auto& d_isc = c.isc_takes_d2 ? m.d2 : m.d1;
       const auto& d_risc = c.isc_takes_d2 ? m.d1 : m.d2;
-      const cplx risc = displaced_closed_form(m.freq1, d_risc, c.temp, t);
-      const cplx isc = displaced_closed_form(m.freq1, d_isc, c.temp, t);
+      const cplx risc = c.risc_factor * displaced_closed_form(m.freq1, d_risc, c.temp, t);
+      const cplx isc = c.isc_factor * displaced_closed_form(m.freq1, d_isc, c.temp, t);
       worst = std::max(worst, std::abs(value(f, itau + nt, 0) - risc));
       worst = std::max(worst, std::abs(value(f, itau + nt, 1) - isc));
     }
