@@ -512,7 +512,9 @@ TEST_F(Driver, WaitsForMarkerFilesOnly) {
 }
 
 TEST_F(Driver, RandomWalkMobilityStepWaitsOnceAfterItsThirdScript) {
-  script("ct-axismob.sh", "touch running.a\n(sleep 1; rm -f running.a) > /dev/null 2>&1 &\n");
+  // The first script also fails: a script's status never ends the run.
+  script("ct-axismob.sh",
+         "touch running.a\n(sleep 1; rm -f running.a) > /dev/null 2>&1 &\nexit 4\n");
   script("ct-msdmob.sh", "if [ -e running.a ]; then echo no-wait >> calls.txt; fi\n");
   script("exp-mob.sh", "echo exp-mob >> calls.txt\n");
   script("mc-prepare-temp.sh", "if [ ! -e running.a ]; then echo waited >> calls.txt; fi\n");
