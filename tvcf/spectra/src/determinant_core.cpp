@@ -14,6 +14,12 @@ namespace {
 
 constexpr double kKelvinPerHartree = 315774.98;
 
+// Column panels of a symmetric product S^T diag(x) S: each panel is formed
+// from its diagonal block down and the blocks above it are mirrored, which
+// saves up to 3/8 of the product; narrower panels than about 32 columns
+// cost more in the library than they save.
+int symmetric_panels(int n) { return std::clamp(n / 32, 1, 4); }
+
 // i w z
 inline cplx i_times(double w, cplx z) { return cplx(-w * z.imag(), w * z.real()); }
 
@@ -137,7 +143,7 @@ DeterminantCore::DeterminantCore(int n, CoreWants wants) : n_(n), wants_(wants) 
 void DeterminantCore::rotate(const CoreModel& m, const cplx* x, bool complex_x, const cplx* d,
                              cplx* out) {
   const int n = n_;
-  const std::size_t un = static_cast<std::size_t>(n);
+  const std::size_t un = static_cast<std::size_t>(std::max(n, 0));
   const double* s = m.s;
   const double one = 1.0, zero = 0.0;
   for (std::size_t k = 0; k < un; ++k) {
@@ -156,9 +162,19 @@ void DeterminantCore::rotate(const CoreModel& m, const cplx* x, bool complex_x, 
         wi[k] = xim_[k] * si[k];
       }
     }
-    const int rows = 2 * n;
-    dgemm_("T", "N", &rows, &n_, &n_, &one, w_, &n_, s, &n_, &zero,
-           reinterpret_cast<double*>(out), &rows, 1, 1);
+    // Lower panels only (see symmetric_panels), the rest mirrored.
+    const int panels = symmetric_panels(n);
+    const int ldc = 2 * n;
+    for (int p = 0; p < panels; ++p) {
+      const int c0 = n * p / panels, c1 = n * (p + 1) / panels;
+      const int rows = 2 * (n - c0), cols = c1 - c0;
+      const std::size_t u0 = static_cast<std::size_t>(c0), u1 = static_cast<std::size_t>(c1);
+      dgemm_("T", "N", &rows, &cols, &n_, &one, w_ + 2 * u0 * un, &n_, s + u0 * un, &n_, &zero,
+             reinterpret_cast<double*>(out + u0 + u0 * un), &ldc, 1, 1);
+      for (std::size_t j = u1; j < un; ++j) {
+        for (std::size_t i = u0; i < u1; ++i) out[i + j * un] = out[j + i * un];
+      }
+    }
   } else {
     // S^T (diag(x) S) in the second half of W, widened into out.
     for (std::size_t i = 0; i < un; ++i) {
@@ -167,11 +183,25 @@ void DeterminantCore::rotate(const CoreModel& m, const cplx* x, bool complex_x, 
       for (std::size_t k = 0; k < un; ++k) wr[k] = xre_[k] * si[k];
     }
     double* r = w_ + un * un;
-    dgemm_("T", "N", &n_, &n_, &n_, &one, s, &n_, w_, &n_, &zero, r, &n_, 1, 1);
     double* o = reinterpret_cast<double*>(out);
-    for (std::size_t ij = 0; ij < un * un; ++ij) {
-      o[2 * ij] = r[ij];
-      o[2 * ij + 1] = 0.0;
+    const int panels = symmetric_panels(n);
+    for (int p = 0; p < panels; ++p) {
+      const int c0 = n * p / panels, c1 = n * (p + 1) / panels;
+      const int rows = n - c0, cols = c1 - c0;
+      const std::size_t u0 = static_cast<std::size_t>(c0), u1 = static_cast<std::size_t>(c1);
+      dgemm_("T", "N", &rows, &cols, &n_, &one, s + u0 * un, &n_, w_ + u0 * un, &n_, &zero,
+             r + u0 + u0 * un, &n_, 1, 1);
+      for (std::size_t j = u0; j < u1; ++j) {
+        double* oj = o + 2 * j * un;
+        for (std::size_t i = 0; i < u0; ++i) {
+          oj[2 * i] = r[j + i * un];
+          oj[2 * i + 1] = 0.0;
+        }
+        for (std::size_t i = u0; i < un; ++i) {
+          oj[2 * i] = r[i + j * un];
+          oj[2 * i + 1] = 0.0;
+        }
+      }
     }
   }
   if (d) {
@@ -181,7 +211,7 @@ void DeterminantCore::rotate(const CoreModel& m, const cplx* x, bool complex_x, 
 
 bool DeterminantCore::evaluate(const CoreModel& m, double t) {
   const int n = n_;
-  const std::size_t un = static_cast<std::size_t>(n);
+  const std::size_t un = static_cast<std::size_t>(std::max(n, 0));
   const double beta = kKelvinPerHartree / m.temp;  // +inf at temp = 0
 
   // q and 1 - q of the thermal modes, recomputed only when the thermal

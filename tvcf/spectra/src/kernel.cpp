@@ -3,6 +3,7 @@
 // Herzberg-Teller parts.
 #include "quask/tvcf/kernel.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -43,7 +44,7 @@ void getintegratedata(const inputfile& in, const dushindata& r, int n_tau, int s
                       std::string_view abs_emi, KernelStats* stats) {
   if (n_tau <= 0 || end_tau < start_tau) return;
   const int n = r.nmode;
-  const std::size_t un = static_cast<std::size_t>(n);
+  const std::size_t un = static_cast<std::size_t>(std::max(n, 0));
   const bool herz = in.herz;
 
   CoreModel model;

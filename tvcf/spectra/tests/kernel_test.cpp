@@ -2,6 +2,7 @@
 // of its defining formulas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -348,64 +349,77 @@ TEST(OpticalKernel, SingularPointIsCountedNotHidden) {
 
 TEST(DeterminantCore, FactorsStateMatricesAndInversesMatchTheirDefinitions) {
   // A non-orthogonal S and both arrangements of the factors (thermal ones
-  // rotated: complex products; on the diagonal: real products).
-  const int n = 3;
-  std::vector<double> s = rotation(n, 0.4);
-  s[0 + 2 * n] += 0.3;
-  s[2 + 1 * n] -= 0.2;
-  const std::vector<double> wg = {500.0 / kCm, 1100.0 / kCm, 2000.0 / kCm};
-  const std::vector<double> we = {560.0 / kCm, 1000.0 / kCm, 2150.0 / kCm};
+  // rotated: complex products; on the diagonal: real products); 70 and 130
+  // modes take the products in two and four column panels.
   const double temp = 300.0, t = 37.0, beta = kKelvin / temp;
   auto near = [](cplx a, cplx b) { return std::abs(a - b) <= 1e-10 * std::abs(b) + 1e-14; };
-  for (bool rotated : {true, false}) {
-    SCOPED_TRACE(rotated);
-    const qt::CoreModel model{n, wg.data(), we.data(), s.data(), temp, rotated};
-    qt::DeterminantCore core(n, qt::CoreWants{true, true});
-    ASSERT_TRUE(core.evaluate(model, t));
+  for (int n : {3, 70, 130}) {
+    std::vector<double> s = rotation(n, 0.4);
+    s[0 + 2 * n] += 0.3;
+    s[2 + 1 * n] -= 0.2;
+    std::vector<double> wg(n), we(n);
     for (int k = 0; k < n; ++k) {
-      // w / sin(w tau), w cot(w tau) at tau = t (real-time state) and
-      // tau = -t - i beta (thermal state).
-      const cplx tau(-t, -beta);
-      const cplx rt_a = wg[k] / std::sin(wg[k] * t), rt_b = wg[k] / std::tan(wg[k] * t);
-      const cplx th_a = we[k] / std::sin(we[k] * tau), th_b = th_a * std::cos(we[k] * tau);
-      EXPECT_TRUE(near(core.ag()[k], rotated ? rt_a : th_a)) << k;
-      EXPECT_TRUE(near(core.bg()[k], rotated ? rt_b : th_b)) << k;
-      EXPECT_TRUE(near(core.ae()[k], rotated ? th_a : rt_a)) << k;
-      EXPECT_TRUE(near(core.be()[k], rotated ? th_b : rt_b)) << k;
-      EXPECT_TRUE(near(core.pd()[k], core.bg()[k] + core.ag()[k])) << k;
-      EXPECT_TRUE(near(core.g()[k], core.bg()[k] - core.ag()[k])) << k;
-      EXPECT_TRUE(near(core.pr()[k], core.be()[k] + core.ae()[k])) << k;
-      EXPECT_TRUE(near(core.e()[k], core.be()[k] - core.ae()[k])) << k;
+      wg[k] = (500.0 + 1500.0 * k / n) / kCm;
+      we[k] = (560.0 + 1600.0 * k / n - 40.0 * (k % 3)) / kCm;
     }
-    std::vector<cplx> p(n * n), m(n * n);
-    for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < n; ++j) {
-        const int ij = i + j * n;
-        cplx sa = 0.0, sb = 0.0;
-        for (int k = 0; k < n; ++k) {
-          sa += s[k + i * n] * s[k + j * n] * core.ae()[k];
-          sb += s[k + i * n] * s[k + j * n] * core.be()[k];
-        }
-        EXPECT_LT(std::abs(core.staes()[ij] - sa), 1e-12) << i << " " << j;
-        EXPECT_LT(std::abs(core.stbes()[ij] - sb), 1e-12) << i << " " << j;
-        const cplx a = sa + (i == j ? core.ag()[i] : 0.0), b = sb + (i == j ? core.bg()[i] : 0.0);
-        EXPECT_LT(std::abs(core.a()[ij] - a), 1e-12) << i << " " << j;
-        EXPECT_LT(std::abs(core.b()[ij] - b), 1e-12) << i << " " << j;
-        p[ij] = b + a;
-        m[ij] = b - a;
+    for (bool rotated : {true, false}) {
+      SCOPED_TRACE(testing::Message() << n << " modes, rotated " << rotated);
+      const qt::CoreModel model{n, wg.data(), we.data(), s.data(), temp, rotated};
+      qt::DeterminantCore core(n, qt::CoreWants{true, true});
+      ASSERT_TRUE(core.evaluate(model, t));
+      for (int k = 0; k < n; ++k) {
+        // w / sin(w tau), w cot(w tau) at tau = t (real-time state) and
+        // tau = -t - i beta (thermal state).
+        const cplx tau(-t, -beta);
+        const cplx rt_a = wg[k] / std::sin(wg[k] * t), rt_b = wg[k] / std::tan(wg[k] * t);
+        const cplx th_a = we[k] / std::sin(we[k] * tau), th_b = th_a * std::cos(we[k] * tau);
+        EXPECT_TRUE(near(core.ag()[k], rotated ? rt_a : th_a)) << k;
+        EXPECT_TRUE(near(core.bg()[k], rotated ? rt_b : th_b)) << k;
+        EXPECT_TRUE(near(core.ae()[k], rotated ? th_a : rt_a)) << k;
+        EXPECT_TRUE(near(core.be()[k], rotated ? th_b : rt_b)) << k;
+        EXPECT_TRUE(near(core.pd()[k], core.bg()[k] + core.ag()[k])) << k;
+        EXPECT_TRUE(near(core.g()[k], core.bg()[k] - core.ag()[k])) << k;
+        EXPECT_TRUE(near(core.pr()[k], core.be()[k] + core.ae()[k])) << k;
+        EXPECT_TRUE(near(core.e()[k], core.be()[k] - core.ae()[k])) << k;
       }
-    }
-    for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < n; ++j) {
-        cplx ip = 0.0, im = 0.0;
-        for (int l = 0; l < n; ++l) {
-          ip += core.inv_bpa()[i + l * n] * p[l + j * n];
-          im += core.inv_bma()[i + l * n] * m[l + j * n];
+      std::vector<cplx> p(n * n), m(n * n);
+      int bad = 0;
+      for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+          const int ij = i + j * n;
+          cplx sa = 0.0, sb = 0.0;
+          double scale = 0.0;
+          for (int k = 0; k < n; ++k) {
+            const double ss = s[k + i * n] * s[k + j * n];
+            sa += ss * core.ae()[k];
+            sb += ss * core.be()[k];
+            scale += std::abs(ss) * (std::abs(core.ae()[k]) + std::abs(core.be()[k]));
+          }
+          const cplx a = sa + (i == j ? core.ag()[i] : 0.0);
+          const cplx b = sb + (i == j ? core.bg()[i] : 0.0);
+          const double tol = 1e-13 * (scale + std::abs(a) + std::abs(b)) + 1e-300;
+          bad += std::abs(core.staes()[ij] - sa) > tol;
+          bad += std::abs(core.stbes()[ij] - sb) > tol;
+          bad += std::abs(core.a()[ij] - a) > tol;
+          bad += std::abs(core.b()[ij] - b) > tol;
+          p[ij] = b + a;
+          m[ij] = b - a;
         }
-        const double delta = i == j ? 1.0 : 0.0;
-        EXPECT_LT(std::abs(ip - delta), 1e-10) << i << " " << j;
-        EXPECT_LT(std::abs(im - delta), 1e-10) << i << " " << j;
       }
+      EXPECT_EQ(bad, 0);
+      double worst = 0.0;
+      for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+          cplx ip = 0.0, im = 0.0;
+          for (int l = 0; l < n; ++l) {
+            ip += core.inv_bpa()[i + l * n] * p[l + j * n];
+            im += core.inv_bma()[i + l * n] * m[l + j * n];
+          }
+          const double delta = i == j ? 1.0 : 0.0;
+          worst = std::max({worst, std::abs(ip - delta), std::abs(im - delta)});
+        }
+      }
+      EXPECT_LT(worst, 1e-9);
     }
   }
 }
