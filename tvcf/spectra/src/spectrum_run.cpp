@@ -7,7 +7,11 @@
 namespace quask::tvcf {
 
 file_roles spectrum_inputs(const inputfile& in, const std::string& control) {
-  return {{"the control file", control}, {"dsfile", in.dsfile}, {"ftfile", in.ftfile}};
+  file_roles inputs{{"the control file", control}, {"dsfile", in.dsfile}, {"ftfile", in.ftfile}};
+  // The correlation program of the same section reads the dipole file; a
+  // spectrum file of that name would destroy it for the next run.
+  if (in.herz && !trim(in.ddplfile).empty()) inputs.push_back({"ddplfile", in.ddplfile});
+  return inputs;
 }
 
 void add_broadening_outputs(const inputfile& in, file_roles& outputs) {
