@@ -144,7 +144,7 @@ void readdushinout(ic_inputfile& in, ic_dushindata& r, std::ostream& log) {
   if (!file) throw Fatal(" Error: can not open the dushin file " + name + ", stop!");
   coupling_modes modes;
   if (in.dushtype == 1) {
-    modes = read_coupling_file(in, file);
+    modes = read_coupling_file(in, file, /*label_item=*/true);
     for (double& w : modes.omegag) w = std::abs(w);
     for (double& w : modes.omegae) w = std::abs(w);
   } else {

@@ -267,6 +267,37 @@ TEST(IcReader, EqualisingComesBeforeTheScales) {
   EXPECT_NE((1.3 + 2.9) / 2 * 0.7, (1.3 * 0.7 + 2.9 * 0.7) / 2);
 }
 
+TEST(IcReader, DuschinskyRowLabelIsOneFreeFormatItem) {
+  // A row label is read as one item: blank lines before it are passed over
+  // and a numeric label is not taken as the row's first value.
+  ictest::ScratchDir dir;
+  const quask::testing::CouplingModel m = quask::testing::make_model(3, 600, 1600, 10.0, 0.3);
+  quask::testing::write_coupling_file("plain.dat", m);
+  std::string text = ictest::read_text("plain.dat");
+  for (int r = 1; r <= 9; ++r) {
+    const std::string label = "  row " + std::to_string(r) + "\n";
+    for (std::size_t p = text.find(label); p != std::string::npos; p = text.find(label, p)) {
+      text.replace(p, label.size(), "\n   " + std::to_string(r) + "\n");
+    }
+  }
+  ictest::write_text("blank.dat", text);
+  auto read = [](const char* file) {
+    ic_inputfile in;
+    init(in);
+    in.dsfile = file;
+    in.dt = 10;
+    ic_dushindata r;
+    std::ostringstream log;
+    readdushinout(in, r, log);
+    return r;
+  };
+  const ic_dushindata plain = read("plain.dat");
+  const ic_dushindata blank = read("blank.dat");
+  ASSERT_NE(plain.s1, std::vector<double>({1, 0, 0, 0, 1, 0, 0, 0, 1}));
+  EXPECT_EQ(blank.s1, plain.s1);
+  EXPECT_EQ(blank.s2, plain.s2);
+}
+
 // A record of n3 modes whose first index column is `order1`.
 ic_dushindata record(int n3, const std::vector<int>& order1) {
   ic_dushindata r;

@@ -31,9 +31,10 @@ void check(ReadStatus st, const inputfile& in, const std::string& what, const Li
 }
 
 // One Duschinsky block after its marker: a skipped line, then per row a
-// label line and n3 values.
+// label line (or, with label_item, one free-format item that passes over
+// blank lines) and n3 values.
 void read_dushin_block(const inputfile& in, std::istream& is, const char* marker,
-                       std::vector<double>& full, int n3) {
+                       std::vector<double>& full, int n3, bool label_item) {
   std::string line;
   if (!search_word(is, 3, 19, marker, line)) {
     throw Fatal(std::string(" Can not find '") + marker + "' in dushin file!");
@@ -45,7 +46,8 @@ void read_dushin_block(const inputfile& in, std::istream& is, const char* marker
   targets.reserve(static_cast<std::size_t>(n3));
   for (auto& x : row) targets.emplace_back(x);
   for (int r = 0; r < n3; ++r) {
-    check(rd.read_line(line), in, std::string(marker) + " row label " + std::to_string(r + 1), rd);
+    check(label_item ? rd(line) : rd.read_line(line), in,
+          std::string(marker) + " row label " + std::to_string(r + 1), rd);
     check(rd.read(targets), in, std::string(marker) + " row " + std::to_string(r + 1), rd);
     for (int c = 0; c < n3; ++c) full[static_cast<std::size_t>(r) * n3 + c] = row[c];
   }
@@ -66,7 +68,7 @@ std::vector<double> vibrational_block(const std::vector<double>& full, int n3, i
 
 }  // namespace
 
-coupling_modes read_coupling_file(inputfile& in, std::istream& is) {
+coupling_modes read_coupling_file(inputfile& in, std::istream& is, bool label_item) {
   coupling_modes m;
   std::string line;
   if (!search_word(is, 9, 20, "num of modes", line)) {
@@ -113,9 +115,9 @@ coupling_modes read_coupling_file(inputfile& in, std::istream& is) {
   m.s2 = identity_matrix(n);
   if (in.dushin) {
     std::vector<double> full(static_cast<std::size_t>(n3) * n3, 0.0);
-    read_dushin_block(in, is, "BEGIN_DUSH_DATA_1", full, n3);
+    read_dushin_block(in, is, "BEGIN_DUSH_DATA_1", full, n3, label_item);
     m.s1 = vibrational_block(full, n3, n);
-    read_dushin_block(in, is, "BEGIN_DUSH_DATA_2", full, n3);
+    read_dushin_block(in, is, "BEGIN_DUSH_DATA_2", full, n3, label_item);
     m.s2 = vibrational_block(full, n3, n);
   }
   return m;

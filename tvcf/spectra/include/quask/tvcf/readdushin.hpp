@@ -60,7 +60,10 @@ struct ReadDushinOptions {
 // `mode` outside 0..nmode, no "BEGIN_OUTPUT_1", and with dushin no
 // "BEGIN_DUSH_DATA_1" / "BEGIN_DUSH_DATA_2". A malformed item or a file
 // that ends early throws quask::Fatal naming the file. Sets in.n3.
-coupling_modes read_coupling_file(inputfile& in, std::istream& in_file);
+// The row label of a Duschinsky block is a whole line, or with
+// `label_item` one free-format item (blank lines before it are passed
+// over; the rest of its line is not used).
+coupling_modes read_coupling_file(inputfile& in, std::istream& in_file, bool label_item = false);
 
 // Equalising (dd, samefreq, samed), scaling (dscale, freqscale by
 // scalemode), conversion to hartree, Huang-Rhys factors, thresholds (dmin),
