@@ -23,7 +23,9 @@
 // (Re x o S_i, Im x o S_i) of a real workspace W (n x 2n) gives
 // S^T diag(x) S = W^T S read as 2n x n doubles, i.e. the interleaved
 // real and imaginary parts of the complex n x n matrix; with x real, one
-// n x n product is widened into the complex matrix.
+// n x n product is widened into the complex matrix. The products are
+// symmetric: from 64 modes on they are formed in column panels from the
+// diagonal block down and the blocks above are mirrored.
 //
 // All workspaces are allocated once, as one block, in the constructor;
 // evaluate() does no allocation.
