@@ -237,6 +237,113 @@ TEST(Tripkern, HerzbergTellerColumnsAtTimeZero) {
   }
 }
 
+// Two modes at 0 K by wave-packet propagation, independent of the kernel's
+// algebra: the populated state's vibrational ground state (frequencies
+// w_th, coordinates y) is a Gaussian in the coordinates x = S y + D of the
+// other state (frequencies w_rt), moved exactly in its harmonic potential:
+// Q = cos + sin/w P0, P = -w sin + cos P0 (P0 = iA, A = S diag(w_th) S^T),
+// Z = P Q^-1, centre q = D cos wt, momentum p = -w D sin wt, action
+// -w D^2 sin(2wt)/4 per mode; F(t) = e^{it sum(w_th)/2} <psi_0|psi_t>, the
+// root of det(M) det(Q) continued along the points of `times`.
+std::vector<cplx> packet_autocorrelation(const std::array<double, 4>& s_rowmajor,
+                                         const std::array<double, 2>& d,
+                                         const std::array<double, 2>& w_th_cm,
+                                         const std::array<double, 2>& w_rt_cm,
+                                         const std::vector<double>& times) {
+  using M2 = std::array<cplx, 4>;  // row-major 2 x 2
+  auto mul = [](const M2& a, const M2& b) {
+    return M2{a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3], a[2] * b[0] + a[3] * b[2],
+              a[2] * b[1] + a[3] * b[3]};
+  };
+  auto det = [](const M2& a) { return a[0] * a[3] - a[1] * a[2]; };
+  auto inv = [&](const M2& a) {
+    const cplx dt = det(a);
+    return M2{a[3] / dt, -a[1] / dt, -a[2] / dt, a[0] / dt};
+  };
+  auto apply = [](const M2& a, const std::array<cplx, 2>& v) {
+    return std::array<cplx, 2>{a[0] * v[0] + a[1] * v[1], a[2] * v[0] + a[3] * v[1]};
+  };
+  const cplx i(0.0, 1.0);
+  const double wth[2] = {w_th_cm[0] / kCmPerHartree, w_th_cm[1] / kCmPerHartree};
+  const double w[2] = {w_rt_cm[0] / kCmPerHartree, w_rt_cm[1] / kCmPerHartree};
+  const M2 sm{s_rowmajor[0], s_rowmajor[1], s_rowmajor[2], s_rowmajor[3]};
+  const M2 st{s_rowmajor[0], s_rowmajor[2], s_rowmajor[1], s_rowmajor[3]};
+  const M2 a = mul(mul(sm, M2{wth[0], 0.0, 0.0, wth[1]}), st);
+  std::vector<cplx> out;
+  cplx prev_root = 0.0;
+  for (double t : times) {
+    const double c[2] = {std::cos(w[0] * t), std::cos(w[1] * t)};
+    const double sn[2] = {std::sin(w[0] * t), std::sin(w[1] * t)};
+    M2 q, p;
+    for (int r = 0; r < 2; ++r) {
+      for (int k = 0; k < 2; ++k) {
+        q[2 * r + k] = (r == k ? c[r] : 0.0) + sn[r] / w[r] * i * a[2 * r + k];
+        p[2 * r + k] = (r == k ? -w[r] * sn[r] : 0.0) + c[r] * i * a[2 * r + k];
+      }
+    }
+    const M2 z = mul(p, inv(q));
+    M2 m;
+    for (int k = 0; k < 4; ++k) m[k] = a[k] - i * z[k];
+    std::array<cplx, 2> delta, mom;
+    double action = 0.0;
+    for (int k = 0; k < 2; ++k) {
+      delta[k] = d[k] - d[k] * c[k];
+      mom[k] = -w[k] * d[k] * sn[k];
+      action -= 0.25 * w[k] * d[k] * d[k] * std::sin(2.0 * w[k] * t);
+    }
+    const auto zd = apply(z, delta);
+    const std::array<cplx, 2> b{i * (zd[0] + mom[0]), i * (zd[1] + mom[1])};
+    const auto mib = apply(inv(m), b);
+    const cplx exponent = 0.5 * (b[0] * mib[0] + b[1] * mib[1]) +
+                          0.5 * i * (delta[0] * zd[0] + delta[1] * zd[1]) +
+                          i * (mom[0] * delta[0] + mom[1] * delta[1]) + i * action;
+    cplx root = std::sqrt(det(m) * det(q));
+    if (!out.empty() && std::abs(root + prev_root) < std::abs(root - prev_root)) root = -root;
+    prev_root = root;
+    out.push_back(std::exp(i * t * (wth[0] + wth[1]) / 2.0) * 2.0 * std::sqrt(det(a)) / root *
+                  std::exp(exponent));
+  }
+  return out;
+}
+
+TEST(Tripkern, RotatedDisplacedModesAtZeroKelvinFollowTheWavePacket) {
+  // S2 = S1^T and d2 = -S1^T d1: ISC populates state 2 and moves it on
+  // state 1 (x = S1 y + d1), reverse ISC the other way round.
+  const double th = 0.35;
+  const std::array<double, 4> s1 = {std::cos(th), -std::sin(th), std::sin(th), std::cos(th)};
+  const std::array<double, 4> s2 = {s1[0], s1[2], s1[1], s1[3]};
+  const std::array<double, 2> d1 = {10.0, -6.0};
+  const std::array<double, 2> d2 = {-(s2[0] * d1[0] + s2[1] * d1[1]), -(s2[2] * d1[0] + s2[3] * d1[1])};
+  const std::array<double, 2> f1 = {700.0, 1300.0}, f2 = {800.0, 1500.0};
+  CouplingModel m;
+  m.freq1 = {f1[0], f1[1]};
+  m.freq2 = {f2[0], f2[1]};
+  m.d1 = {d1[0], d1[1]};
+  m.d2 = {d2[0], d2[1]};
+  m.s1 = {s1[0], s1[1], s1[2], s1[3]};
+  m.s2 = {s2[0], s2[1], s2[2], s2[3]};
+  const int nt = 300;
+  std::vector<double> times;
+  for (int itau = 0; itau <= nt; ++itau) times.push_back(itau * 10.0);
+  const std::vector<cplx> isc = packet_autocorrelation(s1, d1, f2, f1, times);
+  const std::vector<cplx> risc = packet_autocorrelation(s2, d2, f1, f2, times);
+  for (int ntype : {2, 4}) {
+    SCOPED_TRACE(ntype);
+    TempDir dir;
+    ASSERT_EQ(run_tripkern(dir, m,
+                           {"ntype = " + std::to_string(ntype), "tmin = 0", "tmax = 3000", "dt = 10"}),
+              0);
+    const FtFile f = read_ftfile(dir.file("isc.ft"));
+    ASSERT_EQ(f.lines.size(), 2u * nt + 1);
+    double worst = 0.0;
+    for (int itau = 0; itau <= nt; ++itau) {
+      worst = std::max(worst, std::abs(value(f, nt + itau, 0) - risc[itau]));
+      worst = std::max(worst, std::abs(value(f, nt + itau, 1) - isc[itau]));
+    }
+    EXPECT_LT(worst, 1e-8);
+  }
+}
+
 // A rotated molecule whose two Duschinsky blocks describe one geometry
 // (S2 = S1^T, d2 = -S1^T d1), with different frequencies in the two states.
 CouplingModel rotated_molecule() {
