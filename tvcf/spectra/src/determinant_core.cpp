@@ -104,11 +104,12 @@ DeterminantCore::DeterminantCore(int n, CoreWants wants) : n_(n), wants_(wants) 
   } else {
     lwork_ = std::max(n, 1);
   }
-  // One block: 9 per-mode arrays, the solve buffer, Re/Im x and the thermal
-  // constants (n cplx = 2n doubles each), the cached frequencies, W (n x 2n doubles = nn cplx), b + a, b - a, the state
-  // matrices when wanted, the inversion workspace.
-  const std::size_t total =
-      13 * un + 3 * nn + (wants.state_matrices ? 4 * nn : 0) + static_cast<std::size_t>(lwork_);
+  // One block: b + a, b - a, W (n x 2n doubles = nn cplx; the inversion
+  // workspace shares it, W being spent by then), the state matrices when
+  // wanted, 9 per-mode arrays, the solve buffer, Re/Im x and the thermal
+  // constants (n cplx = 2n doubles each), the cached frequencies.
+  const std::size_t wsize = std::max(nn, static_cast<std::size_t>(lwork_));
+  const std::size_t total = 2 * nn + wsize + (wants.state_matrices ? 4 * nn : 0) + 13 * un;
   block_.assign(total, cplx{});
   cplx* p = block_.data();
   auto take = [&p](std::size_t count) {
@@ -118,7 +119,8 @@ DeterminantCore::DeterminantCore(int n, CoreWants wants) : n_(n), wants_(wants) 
   };
   bpa_ = take(nn);
   bma_ = take(nn);
-  w_ = reinterpret_cast<double*>(take(nn));
+  work_ = take(wsize);
+  w_ = reinterpret_cast<double*>(work_);
   if (wants.state_matrices) {
     a_ = take(nn);
     b_ = take(nn);
@@ -135,7 +137,6 @@ DeterminantCore::DeterminantCore(int n, CoreWants wants) : n_(n), wants_(wants) 
   cache_q_ = reinterpret_cast<double*>(take(un));
   cache_omq_ = cache_q_ + un;
   cache_w_ = reinterpret_cast<double*>(take(un));
-  work_ = take(static_cast<std::size_t>(lwork_));
   ipiv1_.assign(un, 0);
   ipiv2_.assign(un, 0);
 }

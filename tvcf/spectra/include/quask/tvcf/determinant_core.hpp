@@ -117,7 +117,7 @@ class DeterminantCore {
   cplx* solve_tmp_;
   int lwork_ = 1;
   double *xre_, *xim_;        // Re x, Im x of the rotated factor in hand
-  double* w_;                 // W, n x 2n
+  double* w_;                 // W, n x 2n, in the inversion workspace
   // exp(-beta w), 1 - exp(-beta w) of the thermal modes, for the
   // frequencies and beta they were computed with
   double *cache_q_, *cache_omq_, *cache_w_;
