@@ -532,6 +532,7 @@ TEST(Tripkern, InputErrorsEndTheRunWithAMessageAndNoFile) {
       {"ntype outside 1..4", {"ntype = 5", "temp = 300"}, "ntype"},
       {"ntype 0", {"ntype = 0", "temp = 300"}, "ntype"},
       {"negative temperature", {"temp = -10"}, "temp"},
+      {"infinite time step", {"temp = 300", "dt = 1e309"}, "dt"},
       {"missing dipole file", {"temp = 300", "herz = .true.", "ddplfile = none.dat"}, "none.dat"},
       {"F(t) file named like the coupling file", {"temp = 300", "ftfile = coupling.dat"},
        "coupling"},
@@ -540,8 +541,9 @@ TEST(Tripkern, InputErrorsEndTheRunWithAMessageAndNoFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    std::vector<std::string> keys = c.keys;
-    keys.insert(keys.end(), {"tmin = 0", "tmax = 100", "dt = 20"});
+    // The case's lines come last: a key given twice takes the later value.
+    std::vector<std::string> keys = {"tmin = 0", "tmax = 100", "dt = 20"};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
     std::string out;
     EXPECT_NE(run_tripkern(dir, m, keys, &out), 0);
     EXPECT_NE(out.find(c.message), std::string::npos) << out;

@@ -191,8 +191,8 @@ void prepare_data(inputfile& in) {
   in.nh = in.herz ? 2 : 0;
   if (in.isgauss) derive_widths(in);
 
-  if (!(in.dt > 0.0)) {
-    throw Fatal(" The time step dt must be positive, stop!");
+  if (!(in.dt > 0.0) || !std::isfinite(in.dt)) {
+    throw Fatal(" The time step dt must be positive and finite, stop!");
   }
   const double q = std::round((in.tmax - in.tmin) / in.dt);  // halves away from zero
   // The grid -nt..nt must be countable in 32 bits.
