@@ -64,15 +64,23 @@ void getintegratedata(const inputfile& in, const dushindata& r, int n_tau, int s
     for (std::size_t j = 0; j < un; ++j) sum += r.s[j + i * un] * r.d[j];
     std_[i] = sum;
   }
+  // A mask that admits nothing gives exact zeros, as a sum over no terms.
   std::vector<double> c1, m2;
+  bool any_mode = false, any_pair = false;
   if (herz) {
     c1.assign(un, 0.0);
     m2.assign(un * un, 0.0);
     for (std::size_t k = 0; k < un; ++k) {
-      if (r.iscal[k + k * un]) c1[k] = -2.0 * r.mu1[k];
+      if (r.iscal[k + k * un]) {
+        c1[k] = -2.0 * r.mu1[k];
+        any_mode = true;
+      }
     }
     for (std::size_t lk = 0; lk < un * un; ++lk) {
-      if (r.iscal[lk]) m2[lk] = r.mu2[lk];
+      if (r.iscal[lk]) {
+        m2[lk] = r.mu2[lk];
+        any_pair = true;
+      }
     }
   }
   std::vector<cplx> de(un), sted(un), y(un), v(un), m2v(un);
@@ -119,20 +127,23 @@ void getintegratedata(const inputfile& in, const dushindata& r, int n_tau, int s
       for (std::size_t i = 0; i < un; ++i) v[i] = sted[i];
       core.solve_bma(v.data());
       cplx rho1 = 0.0;
-      for (std::size_t k = 0; k < un; ++k) rho1 += c1[k] * v[k];
+      if (any_mode) {
+        for (std::size_t k = 0; k < un; ++k) rho1 += c1[k] * v[k];
+      }
       // rho2 = sum_lk mu2(l,k) (i K(l,k) + v(l) v(k)) over the admitted
       // pairs, with K = (b-a)^-1 a (b+a)^-1 = ((b-a)^-1 - (b+a)^-1) / 2
       // (a = ((b+a) - (b-a)) / 2); the quadratic form as v^T (M v), M v as
       // the 2 x n product v^T M^T of the interleaved parts.
-      cplx quad = 0.0;
-      if (n > 0) {
+      cplx rho2 = 0.0;
+      if (any_pair) {
         dgemm_("N", "T", &two, &n, &n, &one, reinterpret_cast<const double*>(v.data()), &two,
                m2.data(), &n, &zero, reinterpret_cast<double*>(m2v.data()), &two, 1, 1);
+        cplx quad = 0.0;
+        for (std::size_t l = 0; l < un; ++l) quad += v[l] * m2v[l];
+        const cplx trace = weighted_sum_of_difference(un * un, m2.data(), core.inv_bma(),
+                                                      core.inv_bpa());
+        rho2 = i_unit * (0.5 * trace) + quad;
       }
-      for (std::size_t l = 0; l < un; ++l) quad += v[l] * m2v[l];
-      const cplx trace = weighted_sum_of_difference(un * un, m2.data(), core.inv_bma(),
-                                                    core.inv_bpa());
-      const cplx rho2 = i_unit * (0.5 * trace) + quad;
       f1[ift] = rho1 * expdtd;
       f2[ift] = rho2 * expdtd;
     }
