@@ -33,6 +33,12 @@ void read_correlation_section(const std::string& control, const std::string& gro
             });
   try {
     check();
+    // The log starts as a copy of the report, which is then removed: a log
+    // of that name would lose the report.
+    if (same_file(trim(in.logfile), kConvert)) {
+      throw Fatal(" The log file " + trim(in.logfile) +
+                  " would be the conversion report that is removed after reading, stop!");
+    }
   } catch (const Fatal&) {
     // The report is not copied: the log name may be that of an input.
     file_delete(kConvert);

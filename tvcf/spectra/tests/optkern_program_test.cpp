@@ -227,6 +227,7 @@ TEST(Optkern, BadInputIsRefusedWithAMessageAndNonZeroStatus) {
       {with(kBasic, "dt", "dt = 0"), "dt"},
       {with(kBasic, "tmax", "tmax = -3 fs"), "tmax"},
       {with(kBasic, "mode", "mode = 4"), " mode should be 0,1,...,3n-6 ! Stop!"},
+      {with(kBasic, "logfile", "logfile = .input.convert"), "conversion report"},
   };
   for (const auto& c : cases) {
     fx::write_text("run.inp", fx::spec_section(c.keys));
@@ -235,6 +236,7 @@ TEST(Optkern, BadInputIsRefusedWithAMessageAndNonZeroStatus) {
     EXPECT_NE(status, 0) << c.message;
     EXPECT_NE(out.find(c.message), std::string::npos) << out;
     EXPECT_EQ(fx::read_text("model.dat").substr(0, 10), " Synthetic");
+    EXPECT_FALSE(std::ifstream(".input.convert").good()) << c.message;
   }
   EXPECT_NE(run_optkern("no-such-control.inp"), 0);
   EXPECT_NE(fx::run_to_file({QUASK_OPTKERN_EXE}, "stdout.txt", {.timeout_seconds = 60}), 0);
