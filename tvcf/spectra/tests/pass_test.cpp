@@ -121,6 +121,61 @@ TEST(Passes, WorkingFieldsOfEachConvention) {
     qt::set_pass(in, r2, qt::Pass::abs);
     EXPECT_EQ(r2.omegag, base.omegag);
   }
+  // The table of conventions on a model whose second block and displacement
+  // are unrelated to the first (so that no two entries coincide), and with
+  // herz the dipole terms: the a-set for emission, the b-set for absorption.
+  {
+    qt::dushindata m = base;
+    m.s2 = model(n, 0.7).s1;
+    m.d2 = {2.0, -7.0, 4.5};
+    m.mua0 = 0.3;
+    m.mub0 = 0.4;
+    m.mua1 = {0.1, 0.2, 0.3};
+    m.mub1 = {-0.1, -0.2, -0.3};
+    m.mua2.assign(n * n, 1.0);
+    m.mub2.assign(n * n, 2.0);
+    auto transposed = [n](const std::vector<double>& a) {
+      std::vector<double> t(a.size());
+      for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) qt::at(t, n, i, j) = qt::at(a, n, j, i);
+      return t;
+    };
+    auto minus_transposed_times = [n](const std::vector<double>& a, const std::vector<double>& v) {
+      std::vector<double> out(n, 0.0);
+      for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) out[i - 1] -= qt::at(a, n, j, i) * v[j - 1];
+      return out;
+    };
+    struct Entry {
+      std::vector<double> s, d;
+    };
+    const Entry s1d1{m.s1, m.d1}, s2d2{m.s2, m.d2};
+    const Entry inv1{transposed(m.s1), minus_transposed_times(m.s1, m.d1)};
+    const Entry inv2{transposed(m.s2), minus_transposed_times(m.s2, m.d2)};
+    struct Case {
+      int sd_type;
+      Entry emi, abs;
+    };
+    const Case cases[] = {{1, inv1, inv2}, {2, s2d2, s1d1}, {3, inv2, inv1}, {4, s1d1, s2d2}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.sd_type);
+      qt::inputfile in = settings(c.sd_type);
+      in.herz = true;
+      qt::dushindata r = m;
+      qt::set_pass(in, r, qt::Pass::emi);
+      EXPECT_EQ(r.s, c.emi.s);
+      for (int i = 0; i < n; ++i) EXPECT_NEAR(r.d[i], c.emi.d[i], 1e-13);
+      EXPECT_EQ(r.mu0, m.mua0);
+      EXPECT_EQ(r.mu1, m.mua1);
+      EXPECT_EQ(r.mu2, m.mua2);
+      qt::set_pass(in, r, qt::Pass::abs);
+      EXPECT_EQ(r.s, c.abs.s);
+      for (int i = 0; i < n; ++i) EXPECT_NEAR(r.d[i], c.abs.d[i], 1e-13);
+      EXPECT_EQ(r.mu0, m.mub0);
+      EXPECT_EQ(r.mu1, m.mub1);
+      EXPECT_EQ(r.mu2, m.mub2);
+    }
+  }
   // An sd_type outside 1..4 leaves s and d as the reader left them.
   {
     qt::dushindata r = base;
