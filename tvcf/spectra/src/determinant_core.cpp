@@ -91,6 +91,17 @@ ThermalFactors thermal_factors(double w, double t, double q, double omq) {
 
 }  // namespace
 
+CoreModel core_model(const dushindata& r, double temp, bool thermal_rotated) {
+  CoreModel m;
+  m.n = r.nmode;
+  m.omegag = r.omegag.data();
+  m.omegae = r.omegae.data();
+  m.s = r.s.data();
+  m.temp = temp;
+  m.thermal_rotated = thermal_rotated;
+  return m;
+}
+
 DeterminantCore::DeterminantCore(int n, CoreWants wants) : n_(n), wants_(wants) {
   const std::size_t un = static_cast<std::size_t>(std::max(n, 0));
   const std::size_t nn = un * un;
@@ -310,6 +321,10 @@ bool DeterminantCore::evaluate(const CoreModel& m, double t) {
     zgetri_(&n_, bma_, &n_, ipiv2_.data(), work_, &lwork_, &info2);
   }
   return true;
+}
+
+void DeterminantCore::rotated_product(const CoreModel& m, const cplx* x, cplx* out) {
+  if (n_ > 0) rotate(m, x, true, nullptr, out);
 }
 
 void DeterminantCore::solve_bma(cplx* y) const {

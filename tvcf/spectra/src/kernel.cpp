@@ -47,13 +47,7 @@ void getintegratedata(const inputfile& in, const dushindata& r, int n_tau, int s
   const std::size_t un = static_cast<std::size_t>(std::max(n, 0));
   const bool herz = in.herz;
 
-  CoreModel model;
-  model.n = n;
-  model.omegag = r.omegag.data();
-  model.omegae = r.omegae.data();
-  model.s = r.s.data();
-  model.temp = in.temp;
-  model.thermal_rotated = in.sd_type == 1 || in.sd_type == 2;
+  const CoreModel model = core_model(r, in.temp, in.sd_type == 1 || in.sd_type == 2);
   DeterminantCore core(n, CoreWants{false, herz});
 
   // Per-call constants: S^T D, and with herz the masked dipole derivatives

@@ -407,6 +407,29 @@ TEST(DeterminantCore, FactorsStateMatricesAndInversesMatchTheirDefinitions) {
         }
       }
       EXPECT_EQ(bad, 0);
+      // The public product S^T diag(x) S of the per-mode factors in hand
+      // (complex or real), taken after evaluate(): it matches its definition
+      // and leaves usqrt and the inverses checked below untouched.
+      const cplx usqrt = core.usqrt();
+      for (const cplx* x : {core.e(), core.pd()}) {
+        std::vector<cplx> out(n * n, cplx(-7.0, 7.0));
+        core.rotated_product(model, x, out.data());
+        int wrong = 0;
+        for (int i = 0; i < n; ++i) {
+          for (int j = 0; j < n; ++j) {
+            cplx want = 0.0;
+            double scale = 0.0;
+            for (int k = 0; k < n; ++k) {
+              const double ss = s[k + i * n] * s[k + j * n];
+              want += ss * x[k];
+              scale += std::abs(ss) * std::abs(x[k]);
+            }
+            wrong += std::abs(out[i + j * n] - want) > 1e-13 * scale + 1e-300;
+          }
+        }
+        EXPECT_EQ(wrong, 0);
+      }
+      EXPECT_EQ(core.usqrt(), usqrt);
       double worst = 0.0;
       for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {

@@ -35,6 +35,8 @@
 #include <limits>
 #include <vector>
 
+#include "quask/tvcf/dushindata.hpp"
+
 namespace quask::tvcf {
 
 using cplx = std::complex<double>;
@@ -51,6 +53,10 @@ struct CoreModel {
   // reverse.
   bool thermal_rotated = true;
 };
+
+// The model of a mode record's pass: its frequencies and working Duschinsky
+// matrix (the record must outlive the model).
+CoreModel core_model(const dushindata& r, double temp, bool thermal_rotated);
 
 // Which results a kernel wants beyond usqrt and the solve with b - a.
 struct CoreWants {
@@ -100,6 +106,12 @@ class DeterminantCore {
 
   // y := (b - a)^-1 y (from the factors, or the inverse when formed).
   void solve_bma(cplx* y) const;
+
+  // out = S^T diag(x) S (n x n, column-major) for per-mode factors x, e.g.
+  // e() or pr() of the point in hand, formed like the core's own products
+  // (in place, symmetric panels). It reuses the product workspace: call it
+  // after evaluate(); every result of evaluate() stays valid.
+  void rotated_product(const CoreModel& m, const cplx* x, cplx* out);
 
  private:
   // out = S^T diag(x) S (+ diag(d) when d is given), x complex or real.
