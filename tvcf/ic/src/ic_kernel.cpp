@@ -4,16 +4,8 @@
 #include <limits>
 #include <vector>
 
+#include "lapack.hpp"
 #include "quask/tvcf/determinant_core.hpp"
-
-extern "C" void zgemm_(const char* transa, const char* transb, const int* m, const int* n,
-                       const int* k, const std::complex<double>* alpha, const std::complex<double>* a,
-                       const int* lda, const std::complex<double>* b, const int* ldb,
-                       const std::complex<double>* beta, std::complex<double>* c, const int* ldc);
-extern "C" void dgemm_(const char* transa, const char* transb, const int* m, const int* n,
-                       const int* k, const double* alpha, const double* a, const int* lda,
-                       const double* b, const int* ldb, const double* beta, double* c,
-                       const int* ldc);
 
 namespace quask::tvcf::ic {
 
@@ -73,16 +65,9 @@ void getintegratedata(const ic_inputfile& in, const ic_dushindata& r, int n_tau,
   // stes = S^T diag(be - ae) S, sp = S^T diag(be + ae) S, g = bg - ag,
   // h = bg + ag, every per-mode factor in the core's stable form.
   DeterminantCore core(n, CoreWants{false, true});
-  CoreModel model;
-  model.n = n;
-  model.omegag = r.omegag.data();
-  model.omegae = r.omegae.data();
-  model.s = r.s.data();
-  model.temp = in.temp;
-  model.thermal_rotated = true;
+  const CoreModel model = core_model(r, in.temp, true);
 
   const std::size_t nn = un * un;
-  std::vector<double> sw(4 * nn), prod(4 * nn);   // [diag(x) S] blocks, S^T [..]
   std::vector<cplx> stes(nn), sp(nn);
   std::vector<cplx> a1(dense ? nn : 0), a2(dense ? nn : 0);
   std::vector<cplx> ed(un), sted(un), ib(un), temp5(un);
@@ -106,26 +91,8 @@ void getintegratedata(const ic_inputfile& in, const ic_dushindata& r, int n_tau,
     const cplx* ipa = core.inv_bpa();
     const cplx* ima = core.inv_bma();
 
-    // stes and sp as one real product S^T [diag(Re e) S | diag(Im e) S |
-    // diag(Re p) S | diag(Im p) S].
-    for (std::size_t p = 0; p < un; ++p) {
-      const double* col = s + p * un;
-      for (std::size_t q = 0; q < un; ++q) {
-        sw[q + p * un] = e[q].real() * col[q];
-        sw[q + p * un + nn] = e[q].imag() * col[q];
-        sw[q + p * un + 2 * nn] = pr[q].real() * col[q];
-        sw[q + p * un + 3 * nn] = pr[q].imag() * col[q];
-      }
-    }
-    {
-      const int n4 = 4 * n;
-      const double one = 1.0, zero = 0.0;
-      dgemm_("T", "N", &n, &n4, &n, &one, s, &n, sw.data(), &n, &zero, prod.data(), &n);
-    }
-    for (std::size_t k = 0; k < nn; ++k) {
-      stes[k] = cplx(prod[k], prod[k + nn]);
-      sp[k] = cplx(prod[k + 2 * nn], prod[k + 3 * nn]);
-    }
+    core.rotated_product(model, e, stes.data());
+    core.rotated_product(model, pr, sp.data());
 
     // sted = S^T diag(e) D, invbmasted = (b - a)^-1 sted, temp5 = stes invbmasted.
     for (std::size_t q = 0; q < un; ++q) ed[q] = d[q] * e[q];
@@ -145,8 +112,8 @@ void getintegratedata(const ic_inputfile& in, const ic_dushindata& r, int n_tau,
     cplx sum = 0.0;
     if (dense) {
       const cplx one = 1.0, zero = 0.0;
-      zgemm_("N", "N", &n, &n, &n, &one, stes.data(), &n, ima, &n, &zero, a1.data(), &n);
-      zgemm_("N", "N", &n, &n, &n, &one, sp.data(), &n, ipa, &n, &zero, a2.data(), &n);
+      zgemm_("N", "N", &n, &n, &n, &one, stes.data(), &n, ima, &n, &zero, a1.data(), &n, 1, 1);
+      zgemm_("N", "N", &n, &n, &n, &one, sp.data(), &n, ipa, &n, &zero, a2.data(), &n, 1, 1);
       for (const Pair& pp : pairs) {
         const std::size_t lk = static_cast<std::size_t>(pp.l) + static_cast<std::size_t>(pp.k) * un;
         const cplx trg = 0.5 * (g[pp.k] * a1[lk] - h[pp.k] * a2[lk]);

@@ -368,6 +368,46 @@ TEST(IcKernel, MatchesTheDirectEvaluationOfTheHarmonicFormulas) {
   }
 }
 
+TEST(IcKernel, ManyModesMatchTheDirectEvaluationOfTheCouplingSum) {
+  // 70 modes take the Duschinsky products in column panels with mirrored
+  // blocks; every pair admitted (the level-3 path) and the diagonal pairs
+  // only (the dot-product path, which reads rows as columns). A
+  // non-orthogonal S keeps the products from being diagonal-dominated.
+  const int n = 70;
+  Model all;
+  for (int k = 0; k < n; ++k) {
+    all.wg.push_back(500.0 + 1500.0 * k / n);
+    all.we.push_back(560.0 + 1600.0 * k / n - 40.0 * (k % 3));
+    all.d.push_back(4.0 * std::sin(1.3 * k));
+    all.rif.push_back(0.5 * std::cos(0.7 * k));
+  }
+  all.s.assign(n * n, 0.0);
+  for (int k = 0; k < n; ++k) all.s[k * n + k] = 1.0;
+  const double c = std::cos(0.4), sn = std::sin(0.4);
+  for (int k = 0; k + 1 < n; ++k) {
+    for (int r = 0; r < n; ++r) {
+      const double a = all.s[r * n + k], b = all.s[r * n + k + 1];
+      all.s[r * n + k] = c * a - sn * b;
+      all.s[r * n + k + 1] = sn * a + c * b;
+    }
+  }
+  all.s[0 * n + 2] += 0.3;
+  all.s[40 * n + 65] -= 0.2;
+  Model diagonal = all;
+  diagonal.mask.assign(n * n, 0);
+  for (int k = 0; k < n; ++k) diagonal.mask[k + k * n] = 1;
+  const double temp = 1000.0, dt = 7.0;
+  const int nt = 30;
+  for (const Model* m : {&all, &diagonal}) {
+    SCOPED_TRACE(m == &all ? "every pair" : "diagonal pairs");
+    const Result res = evaluate(*m, temp, dt, nt);
+    for (int i : {1, 7, 30}) {
+      const Direct want = direct(*m, temp, i * dt);
+      EXPECT_LT(std::abs(res.f[i] - want.f), 1e-9 * std::abs(want.f)) << "point " << i;
+    }
+  }
+}
+
 TEST(ScaledProduct, ZdetmCases) {
   cplx det[2];
   const cplx f1[] = {20.0, 0.5, 3.0};
