@@ -1,8 +1,13 @@
 // Field writers for the I, F, E, D, ES, EN, G and L edit descriptors. Digits
 // come from the exact binary value, correctly rounded (ties to even), via
-// std::to_chars; no arithmetic is ever done on the value itself.
+// std::to_chars. The one shortcut (a few significant digits of a value of
+// moderate exponent, sci_digits_fast) scales the value in floating point but
+// keeps its result only where the scaling error provably cannot change a
+// digit, so the fields are the same as from the exact conversion.
 #include "fortran_edit.hpp"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -47,6 +52,65 @@ int put_special(char* out, double v, int w) {
   return justify(out, text, static_cast<int>(std::strlen(text)), w);
 }
 
+// Most significant digits the shortcut below produces.
+constexpr int kFastDigits = 12;
+// Powers of ten 10^k, |k| <= kFastPower, each the double nearest to it
+// (relative error at most 2^-53).
+constexpr int kFastPower = 300;
+
+const double* nearest_tens() {
+  static const std::array<double, 2 * kFastPower + 1> table = [] {
+    std::array<double, 2 * kFastPower + 1> t{};
+    for (int k = -kFastPower; k <= kFastPower; ++k) {
+      const std::string text = "1e" + std::to_string(k);
+      t[static_cast<std::size_t>(k + kFastPower)] = std::strtod(text.c_str(), nullptr);
+    }
+    return t;
+  }();
+  return table.data() + kFastPower;
+}
+
+// The rounding of sci_digits for a positive normal a and n <= kFastDigits,
+// done by scaling a to an n-digit integer part in floating point. The
+// scaled value y = a * 10^k has two roundings (the power and the product),
+// so it is within y * 2^-52 of the exact one; it is kept only when it lies
+// farther than y * 1e-15 from every half-integer, where the exact value
+// rounds to the same integer. Returns false (nothing decided) otherwise.
+bool sci_digits_fast(double a, int n, char* dig, int& x) {
+  if (n > kFastDigits || !std::isnormal(a)) return false;
+  static const double* const tens = nearest_tens();
+  // a lies in [2^b, 2^(b+1)), so floor(log10(a)) is floor(b log10(2)) or
+  // one more.
+  const int b = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
+  int x10 = b * 30103 / 100000 - (b < 0 ? 1 : 0);  // floor(b log10(2)) or one less
+  const double low = tens[n - 1];
+  const double high = tens[n];
+  double y = 0.0;
+  for (int attempt = 0;; ++attempt) {
+    const int k = n - 1 - x10;
+    if (attempt == 4 || k < -kFastPower || k > kFastPower) return false;
+    y = a * tens[k];
+    if (y < low) {
+      --x10;
+    } else if (y >= high) {
+      ++x10;
+    } else {
+      break;
+    }
+  }
+  const auto whole = static_cast<std::uint64_t>(y);  // y >= 1: the floor
+  const double frac = y - static_cast<double>(whole);  // exact
+  if (std::fabs(frac - 0.5) <= y * 1e-15) return false;
+  std::uint64_t r = whole + (frac > 0.5 ? 1 : 0);
+  if (static_cast<double>(r) == high) {  // carried into the next power of ten
+    r /= 10;
+    ++x10;
+  }
+  for (int i = n - 1; i >= 0; --i, r /= 10) dig[i] = static_cast<char>('0' + r % 10);
+  x = x10;
+  return true;
+}
+
 // Rounds |a| to n significant digits (n >= 1): digits go to dig[0..n) and
 // the result is the decimal exponent x with |a| ~ d0.d1d2... * 10^x.
 // Zero gives n zeros and exponent 0.
@@ -55,6 +119,7 @@ int sci_digits(double a, int n, char* dig) {
     std::memset(dig, '0', static_cast<std::size_t>(n));
     return 0;
   }
+  if (int x = 0; sci_digits_fast(a, n, dig, x)) return x;
   char buf[kFieldBuffer];
   auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, n - 1);
   const char* p = buf;

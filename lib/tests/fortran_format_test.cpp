@@ -395,6 +395,38 @@ TEST_F(FormatOracle, SingleRealDescriptors) {
   s.check(exe_);
 }
 
+// Values next to the rounding boundaries of a field with `digits`
+// significant digits: the doubles nearest to the decimal halfway points
+// d.ddd5 x 10^k and their neighbours, over a wide range of exponents.
+std::vector<double> near_halfway(int digits, unsigned seed) {
+  std::mt19937_64 rng(seed);
+  std::vector<double> v;
+  for (int k = -60; k <= 60; k += 3) {
+    for (int r = 0; r < 12; ++r) {
+      std::string text = std::to_string(rng() % 9 + 1) + ".";
+      for (int i = 1; i < digits; ++i) text += static_cast<char>('0' + rng() % 10);
+      if (r == 0) text = "9." + std::string(static_cast<std::size_t>(digits - 1), '9');
+      text += "5e" + std::to_string(k);
+      const double x = std::strtod(text.c_str(), nullptr);
+      for (double y : {x, std::nextafter(x, 0.0), std::nextafter(x, kInf)}) {
+        v.push_back(r % 2 ? -y : y);
+      }
+    }
+  }
+  return v;
+}
+
+TEST_F(FormatOracle, ValuesNextToRoundingBoundaries) {
+  Script s;
+  s.reals("(ES15.6)", near_halfway(7, 11), 1);
+  s.reals("(E12.4)", near_halfway(4, 12), 1);
+  s.reals("(ES20.11)", near_halfway(12, 13), 1);
+  s.reals("(ES22.12)", near_halfway(13, 14), 1);
+  s.reals("(G14.6)", near_halfway(6, 15), 1);
+  s.reals("(1PE14.6)", near_halfway(7, 16), 1);
+  s.check(exe_);
+}
+
 TEST_F(FormatOracle, ProgramLayouts) {
   const std::vector<double> v = test_values(2000, 2);
   const std::vector<std::int64_t> iv = test_ints(2000, 3);
