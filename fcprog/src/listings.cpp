@@ -14,7 +14,6 @@ namespace quask::fcprog {
 namespace {
 
 using fortran::Format;
-using fortran::Item;
 
 std::ofstream create(const std::string& name) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);
@@ -116,25 +115,16 @@ void write_trans(const Transitions& tr, const std::vector<int>& ord, int kind) {
   }
 
   const Format head7("(a8, 6a15)");
-  const Format fixed("(i8, 6es15.6)");
-  std::vector<Item> items;
-  items.reserve(7);
 
   // The leading columns of a row (number, energies, FC2, intensity), the
-  // same in both listings.
+  // same in both listings: the fields of "(i8, 6es15.6)", written one by
+  // one.
   auto fixed_part = [&](std::int64_t t, std::string& out) {
     const double e = tr.ene[t];
     const double cm = units::au2cm * e;
-    items.clear();
-    items.emplace_back(static_cast<long>(t + 1));
-    items.emplace_back(e);
-    items.emplace_back(cm);
-    items.emplace_back(units::au2ev * e);
-    items.emplace_back(1e7 / cm);
-    items.emplace_back(tr.fc2[t]);
-    items.emplace_back(tr.spec[t]);
-    fixed.write(out, items);
-    out.pop_back();  // the row goes on
+    out += fortran::edit_i(t + 1, 8);
+    for (double x : {e, cm, units::au2ev * e, 1e7 / cm, tr.fc2[t], tr.spec[t]})
+      out += fortran::edit_es(x, 15, 6);
   };
 
   const std::string dirac_name = dirac_listing_name(kind);
