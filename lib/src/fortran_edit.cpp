@@ -80,9 +80,11 @@ bool sci_digits_fast(double a, int n, char* dig, int& x) {
   if (n > kFastDigits || !std::isnormal(a)) return false;
   static const double* const tens = nearest_tens();
   // a lies in [2^b, 2^(b+1)), so floor(log10(a)) is floor(b log10(2)) or
-  // one more.
+  // one more; a near a power of ten may still be placed one decade off,
+  // which the loop below corrects.
   const int b = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7ff) - 1023;
-  int x10 = b * 30103 / 100000 - (b < 0 ? 1 : 0);  // floor(b log10(2)) or one less
+  int x10 = (b * 78913) >> 18;  // floor(b log10(2)) for |b| < 1700
+  if (x10 >= -kFastPower && x10 < kFastPower && a >= tens[x10 + 1]) ++x10;
   const double low = tens[n - 1];
   const double high = tens[n];
   double y = 0.0;
