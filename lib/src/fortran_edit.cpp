@@ -218,8 +218,6 @@ int put_exponent(char* p, int expo, int e, char letter) {
 // the zero goes first when the field is too narrow, then asterisks.
 int assemble(char* out, bool neg, bool optional_zero, const char* body, int nbody, int w,
              bool zero_if_minimal) {
-  char buf[kFieldBuffer];
-  int n = 0;
   const int full = (neg ? 1 : 0) + (optional_zero ? 1 : 0) + nbody;
   bool zero = optional_zero;
   if (w == 0) {
@@ -227,11 +225,15 @@ int assemble(char* out, bool neg, bool optional_zero, const char* body, int nbod
   } else if (full > w) {
     zero = false;
   }
-  if (neg) buf[n++] = '-';
-  if (zero) buf[n++] = '0';
-  std::memcpy(buf + n, body, static_cast<std::size_t>(nbody));
-  n += nbody;
-  return justify(out, buf, n, w);
+  const int n = (neg ? 1 : 0) + (zero ? 1 : 0) + nbody;
+  if (w > 0 && n > w) return stars(out, w);
+  const int pad = w == 0 ? 0 : w - n;
+  std::memset(out, ' ', static_cast<std::size_t>(pad));
+  char* p = out + pad;
+  if (neg) *p++ = '-';
+  if (zero) *p++ = '0';
+  std::memcpy(p, body, static_cast<std::size_t>(nbody));
+  return pad + n;
 }
 
 }  // namespace
