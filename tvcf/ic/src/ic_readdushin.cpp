@@ -155,18 +155,8 @@ void readdushinout(ic_inputfile& in, ic_dushindata& r, std::ostream& log) {
 
   // samefreq and samed act on the values as read, before freqscale and
   // dscale (the shared settings step would scale the displacements first).
-  auto equalise = [&](std::vector<double>& x1, std::vector<double>& x2) {
-    if (in.samemode == 1) {
-      x2 = x1;
-    } else if (in.samemode == 2) {
-      x1 = x2;
-    } else {
-      for (std::size_t i = 0; i < x1.size(); ++i) x1[i] = (x1[i] + x2[i]) / 2.0;
-      x2 = x1;
-    }
-  };
-  if (in.samefreq) equalise(modes.omegag, modes.omegae);
-  if (in.samed) equalise(modes.d1, modes.d2);
+  if (in.samefreq) equalise_states(in.samemode, modes.omegag, modes.omegae);
+  if (in.samed) equalise_states(in.samemode, modes.d1, modes.d2);
   ic_inputfile settings = in;
   settings.samefreq = false;
   settings.samed = false;

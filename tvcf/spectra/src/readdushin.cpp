@@ -123,6 +123,17 @@ coupling_modes read_coupling_file(inputfile& in, std::istream& is, bool label_it
   return m;
 }
 
+void equalise_states(int samemode, std::vector<double>& x1, std::vector<double>& x2) {
+  if (samemode == 1) {
+    x2 = x1;
+  } else if (samemode == 2) {
+    x1 = x2;
+  } else {
+    for (std::size_t i = 0; i < x1.size(); ++i) x1[i] = (x1[i] + x2[i]) * 0.5;
+    x2 = x1;
+  }
+}
+
 void apply_coupling_settings(const inputfile& in, coupling_modes&& m, dushindata& r,
                              std::ostream& log, const ReadDushinOptions& opt) {
   const int n = m.nmode;
@@ -152,18 +163,8 @@ void apply_coupling_settings(const inputfile& in, coupling_modes&& m, dushindata
   }
   r.d = r.d1;
 
-  auto equalise = [&](std::vector<double>& x1, std::vector<double>& x2) {
-    if (in.samemode == 1) {
-      x2 = x1;
-    } else if (in.samemode == 2) {
-      x1 = x2;
-    } else {
-      for (int i = 0; i < n; ++i) x1[i] = (x1[i] + x2[i]) * 0.5;
-      x2 = x1;
-    }
-  };
-  if (in.samefreq) equalise(r.omegag, r.omegae);
-  if (in.samed) equalise(r.d1, r.d2);
+  if (in.samefreq) equalise_states(in.samemode, r.omegag, r.omegae);
+  if (in.samed) equalise_states(in.samemode, r.d1, r.d2);
 
   // cm-1 to hartree, freqscale on the states chosen by scalemode.
   const double f1 = opt.scalemode == 2 ? 1.0 : in.freqscale;

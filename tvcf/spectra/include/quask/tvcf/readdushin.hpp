@@ -70,6 +70,10 @@ coupling_modes read_coupling_file(inputfile& in, std::istream& in_file, bool lab
 // mode tables, per-mode lines and energies on `log`; allocates and fills
 // the record (s = identity, d = copy of d1 after dscale, iscal from mode).
 // A zero frequency throws quask::Fatal.
+// samefreq/samed: makes the two state values of every mode equal: the
+// state-1 values (samemode 1), the state-2 values (2) or their mean.
+void equalise_states(int samemode, std::vector<double>& x1, std::vector<double>& x2);
+
 void apply_coupling_settings(const inputfile& in, coupling_modes&& modes, dushindata& r,
                              std::ostream& log, const ReadDushinOptions& opt = {});
 
