@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ gfortran make
+  cmake ninja-build g++ gfortran make pkg-config
   googletest libgtest-dev
   liblapack-dev libblas-dev libopenblas-serial-dev
   libfftw3-dev
