@@ -109,21 +109,16 @@ void check_ic_settings(const ic_inputfile& in, const std::string& control) {
   if (in.if_dcoupl && blank(in.dcouplfile)) {
     throw Fatal(" Error: if_dcoupl needs the key dcouplfile in &ic_tvcf, stop!");
   }
-  std::vector<std::pair<const char*, std::string>> inputs = {
+  std::vector<named_file> inputs = {
       {"control file", control}, {"dsfile", trim(in.dsfile)}, {"coulfile", trim(in.coulfile)}};
-  if (in.if_dcoupl) inputs.emplace_back("dcouplfile", trim(in.dcouplfile));
-  const std::pair<const char*, std::string> outputs[] = {{"ftfile", trim(in.ftfile)},
-                                                         {"logfile", trim(in.logfile)}};
-  for (const auto& [oname, ofile] : outputs) {
-    for (const auto& [iname, ifile] : inputs) {
-      if (same_file(ofile, ifile)) {
-        throw Fatal(std::string(" Error: ") + oname + " " + ofile + " would replace the " + iname +
-                    ", stop!");
-      }
-    }
-  }
-  if (same_file(trim(in.ftfile), trim(in.logfile))) {
-    throw Fatal(" Error: ftfile and logfile name the same file, stop!");
+  if (in.if_dcoupl) inputs.push_back({"dcouplfile", trim(in.dcouplfile)});
+  const std::vector<named_file> outputs = {{"ftfile", trim(in.ftfile)},
+                                           {"logfile", trim(in.logfile)}};
+  if (const auto clash = find_file_clash(inputs, outputs)) {
+    if (clash->with_output) throw Fatal(" Error: ftfile and logfile name the same file, stop!");
+    const named_file& out = outputs[clash->output];
+    throw Fatal(" Error: " + out.key + " " + out.name + " would replace the " +
+                inputs[clash->other].key + ", stop!");
   }
 }
 

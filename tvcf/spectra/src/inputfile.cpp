@@ -206,6 +206,19 @@ void prepare_data(inputfile& in) {
   }
 }
 
+std::optional<file_clash> find_file_clash(const std::vector<named_file>& inputs,
+                                          const std::vector<named_file>& outputs) {
+  for (std::size_t k = 0; k < outputs.size(); ++k) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      if (same_file(outputs[k].name, inputs[i].name)) return file_clash{k, i, false};
+    }
+    for (std::size_t l = 0; l < k; ++l) {
+      if (same_file(outputs[k].name, outputs[l].name)) return file_clash{k, l, true};
+    }
+  }
+  return std::nullopt;
+}
+
 void check_correlation_settings(const inputfile& in, const std::string& control) {
   const std::string dsfile = trim(in.dsfile);
   const std::string ftfile = trim(in.ftfile);
@@ -218,21 +231,16 @@ void check_correlation_settings(const inputfile& in, const std::string& control)
     throw Fatal(" The dipole file (key ddplfile) is not given, stop!");
   }
 
-  std::vector<std::pair<std::string, std::string>> inputs = {{"control file", control},
-                                                             {"coupling file", dsfile}};
-  if (in.herz) inputs.emplace_back("dipole file", ddplfile);
-  const std::pair<std::string, std::string> outputs[2] = {{"F(t) file", ftfile},
-                                                          {"log file", logfile}};
-  for (const auto& out : outputs) {
-    for (const auto& inp : inputs) {
-      if (same_file(out.second, inp.second)) {
-        throw Fatal(" The " + out.first + " " + out.second + " would replace the " + inp.first +
-                    ", stop!");
-      }
+  std::vector<named_file> inputs = {{"control file", control}, {"coupling file", dsfile}};
+  if (in.herz) inputs.push_back({"dipole file", ddplfile});
+  const std::vector<named_file> outputs = {{"F(t) file", ftfile}, {"log file", logfile}};
+  if (const auto clash = find_file_clash(inputs, outputs)) {
+    if (clash->with_output) {
+      throw Fatal(" The F(t) file and the log file have the same name " + ftfile + ", stop!");
     }
-  }
-  if (same_file(ftfile, logfile)) {
-    throw Fatal(" The F(t) file and the log file have the same name " + ftfile + ", stop!");
+    const named_file& out = outputs[clash->output];
+    throw Fatal(" The " + out.key + " " + out.name + " would replace the " +
+                inputs[clash->other].key + ", stop!");
   }
   if (!(in.temp >= 0.0) || !std::isfinite(in.temp)) {
     throw Fatal(" The temperature temp must be a finite value not below 0, stop!");

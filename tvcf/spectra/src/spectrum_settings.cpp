@@ -32,22 +32,23 @@ broaden_settings broaden_settings_of(const inputfile& in) {
 }
 
 void check_file_names(const std::vector<named_file>& inputs, const std::vector<named_file>& outputs) {
-  for (std::size_t k = 0; k < outputs.size(); ++k) {
-    const auto& out = outputs[k];
-    const std::string name = trim(out.name);
-    if (trim_both(name).empty()) throw Fatal(" No file name given for " + out.key + " !");
-    for (const auto& in : inputs) {
-      const std::string in_name = trim(in.name);
-      if (!in_name.empty() && same_file(name, in_name))
-        throw Fatal(" " + out.key + " = '" + name + "' names the input file " + in.key +
-                    ": writing it would destroy the input; give " + out.key + " another name !");
-    }
-    for (std::size_t l = 0; l < k; ++l) {
-      if (same_file(name, trim(outputs[l].name)))
-        throw Fatal(" " + out.key + " = '" + name + "' is also the name of " + outputs[l].key +
-                    ": give the two outputs different names !");
-    }
+  // A blank output is reported before any clash of a later output.
+  const auto clash = find_file_clash(inputs, outputs);
+  const std::size_t checked = clash ? clash->output + 1 : outputs.size();
+  for (std::size_t k = 0; k < checked; ++k) {
+    if (trim_both(outputs[k].name).empty()) throw Fatal(" No file name given for " + outputs[k].key + " !");
   }
+  if (!clash) return;
+  const named_file& out = outputs[clash->output];
+  const std::string name = trim(out.name);
+  if (clash->with_output) {
+    const std::string& other = outputs[clash->other].key;
+    throw Fatal(" " + out.key + " = '" + name + "' is also the name of " + other +
+                ": give the two outputs different names !");
+  }
+  const std::string& input = inputs[clash->other].key;
+  throw Fatal(" " + out.key + " = '" + name + "' names the input file " + input +
+              ": writing it would destroy the input; give " + out.key + " another name !");
 }
 
 void read_spectrum_section(const std::string& control, const std::string& marker, fortran::KeyTable& table,

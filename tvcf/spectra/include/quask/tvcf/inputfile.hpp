@@ -9,8 +9,11 @@
 // family derives its record from this one and adds its own keys.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "quask/namelist.hpp"
 
@@ -117,6 +120,23 @@ void add_spectrum_keys(fortran::KeyTable& t, inputfile& in);
 // A dt that is not positive, a point count that is not finite or does not
 // fit 32 bits, or a negative nt throws quask::Fatal with a clear message.
 void prepare_data(inputfile& in);
+
+// A file of the run with the key (or role) that names it.
+struct named_file {
+  std::string key;   // "ftfile", "logfile", ...
+  std::string name;  // as given (trailing blanks do not count)
+};
+
+// The first output that would replace another file of the run: outputs are
+// taken in order, each compared with every input, then with the outputs
+// before it. Blank names never clash. The callers word the message.
+struct file_clash {
+  std::size_t output;  // index into the outputs
+  std::size_t other;   // index into the inputs, or into the outputs
+  bool with_output;    // `other` is an earlier output
+};
+std::optional<file_clash> find_file_clash(const std::vector<named_file>& inputs,
+                                          const std::vector<named_file>& outputs);
 
 // Checks of a correlation run made once the section is read: temp >= 0,
 // the required names given, no output file named like an input file

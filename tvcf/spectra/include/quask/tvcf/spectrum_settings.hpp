@@ -15,12 +15,6 @@ namespace quask::tvcf {
 grid_settings grid_settings_of(const inputfile& in);
 broaden_settings broaden_settings_of(const inputfile& in);
 
-// A file of the run with the key that names it.
-struct named_file {
-  std::string key;   // "ftfile", "logfile", ...
-  std::string name;  // as given (trailing blanks do not count)
-};
-
 // Every output must be named, must not be one of the inputs and must differ
 // from every other output; a violation throws quask::Fatal with a message
 // that names both keys.
