@@ -397,15 +397,16 @@ int put_exp(char* out, double v, int w, int d, int e, int scale, ExpForm form) {
 // form as there.
 int general_decimals(double m, int d) {
   if (d <= 0) return -1;
-  const auto power = [](int k) {
-    double r = 1.0;
-    for (int i = 0; i < (k >= 0 ? k : -k); ++i) r *= 10;
-    return k >= 0 ? r : 1.0 / r;
-  };
-  const double factor = 1 - 0.5 * (1.0 / power(d));
-  if (m < power(-1) * factor) return -1;
-  for (int k = 0; k <= d; ++k) {
-    if (m < power(k) * factor) return d - k;
+  // 10^d as the product of d tens.
+  double tens_d = 1.0;
+  for (int i = 0; i < d; ++i) tens_d *= 10;
+  const double factor = 1 - 0.5 * (1.0 / tens_d);
+  if (m < (1.0 / 10) * factor) return -1;
+  // 10^k grows by one multiplication per decade, the same products as
+  // computing each power on its own.
+  double tens_k = 1.0;
+  for (int k = 0; k <= d; ++k, tens_k *= 10) {
+    if (m < tens_k * factor) return d - k;
   }
   return -1;
 }
