@@ -77,6 +77,13 @@ void refuse_unit_word(const fortran::KeyDef& key, const std::string& name,
               "\"");
 }
 
+// Refuses an output file that is the same file as an input of the step:
+// " Error: the <output> would replace <input>".
+void refuse_replacing(const std::string& out, const std::string& in, const std::string& what_out,
+                      const std::string& what_in) {
+  if (same_file(out, in)) throw Fatal(" Error: the " + what_out + " would replace " + what_in);
+}
+
 }  // namespace
 
 void extract_input(const std::string& finp, const std::string& fout, std::string_view bc,
@@ -87,9 +94,7 @@ void extract_input(const std::string& finp, const std::string& fout, std::string
   std::ifstream in;
   if (!fs::is_directory(name, err)) in.open(name);
   if (!in) throw Fatal(" Error: control file " + name + " cannot be opened");
-  if (same_file(name, fout)) {
-    throw Fatal(" Error: the section copy " + trim(fout) + " would replace the control file " + name);
-  }
+  refuse_replacing(fout, name, "section copy " + trim(fout), "the control file " + name);
   std::ofstream out(trim(fout), std::ios::binary | std::ios::trunc);
   if (!out) throw Fatal(" Error: cannot write the section copy " + trim(fout));
 
@@ -128,10 +133,8 @@ void readinput(const std::string& finp, const std::string& fconvert, std::string
   const std::pair<std::string, std::string> pairs[] = {
       {hidden, name}, {work, name}, {report, name}, {hidden, report}, {work, report}};
   for (const auto& [a, b] : pairs) {
-    if (same_file(a, b)) {
-      throw Fatal(" Error: the work file " + a + " of control file " + name + " would replace " +
-                  (b == name ? std::string("the control file") : b));
-    }
+    refuse_replacing(a, b, "work file " + a + " of control file " + name,
+                     b == name ? std::string("the control file") : b);
   }
 
   extract_input(name, hidden, bc, ec);
@@ -225,10 +228,8 @@ void read_section_to_log(const std::string& finp, std::string_view bc,
     read_input_table(fnew, fconvert, table);
   });
   const std::string log = trim(logfile);
-  if (same_file(log, trim_both(finp)) || same_file(log, report)) {
-    throw Fatal(" Error: the log file " + log + " would replace " +
-                (same_file(log, report) ? report : "the control file " + trim_both(finp)));
-  }
+  refuse_replacing(log, report, "log file " + log, report);
+  refuse_replacing(log, trim_both(finp), "log file " + log, "the control file " + trim_both(finp));
   file_copy(report, log);
   file_delete(report);
 }
