@@ -1,7 +1,6 @@
 #include "keys.hpp"
 
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <fstream>
 
 #include "quask/errors.hpp"
@@ -40,19 +39,11 @@ fortran::KeyTable key_table(keys& k) {
   return t;
 }
 
-namespace {
-
-bool is_regular_file(const std::string& name) {
-  struct stat st{};
-  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-}  // namespace
-
 keys read_keys(const std::string& finp) {
   const std::string name = trim(finp);
   // The control file is only read: a missing one is refused, never created.
-  if (!is_regular_file(name)) {
+  std::error_code err;
+  if (!std::filesystem::is_regular_file(name, err)) {
     throw Fatal("  Error: the control file " + name + " does not exist, stop!", 1);
   }
   std::ifstream in(name, std::ios::binary);
