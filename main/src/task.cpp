@@ -1,8 +1,7 @@
 #include "task.hpp"
 
-#include <sys/stat.h>
-
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -35,9 +34,31 @@ const char* const re_ef_files[] = {"re-ef-neutral.com", "re-ef-neutral.pbs",
 
 const char* const direction_files[] = {"dir-a.inp", "dir-b.inp", "dir-c.inp"};
 
+// The program steps, in the order they run: switch, message, command
+// type, program and the name of the calculation in the end line.
+struct program_row {
+  int keys::*flag;
+  const char* message;
+  const char* cmd_type;
+  const char* cmd_name;
+  const char* fmod;
+};
+
+const program_row program_steps[] = {
+    {&keys::do_vibcouple, "Do vibcouple calculation", "serial", "vibcouple.exe", "vibcouple"},
+    {&keys::do_spec_tvcf_ft, "Do spec_ft calculation", "para", "optkern-mpi.exe", "spec_ft"},
+    {&keys::do_spec_tvcf_spec, "Do spec_spec calculation", "serial", "optshape.exe", "spec_spec"},
+    {&keys::do_ic_tvcf_ft, "Do ic_ft calculation", "para", "nradkern-mpi.exe", "ic_ft"},
+    {&keys::do_ic_tvcf_spec, "Do ic_spec calculation", "serial", "nradshape.exe", "ic_spec"},
+    {&keys::do_isc_tvcf_ft, "Do isc_ft calculation", "para", "tripkern-mpi.exe", "isc_ft"},
+    {&keys::do_isc_tvcf_spec, "Do isc_spec calculation", "serial", "tripshape.exe", "isc_spec"},
+    {&keys::do_spec_sums, "Do spec_sum calculation", "para", "fcprog-mpi.exe", "spec_sums"},
+    {&keys::do_transport, "Do transport calculation", "serial", "transport.exe", "transport"},
+};
+
 bool is_regular_file(const std::string& name) {
-  struct stat st{};
-  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  std::error_code err;
+  return std::filesystem::is_regular_file(name, err);
 }
 
 void say(std::string_view text) { std::cout << "  " << text << '\n'; }
@@ -132,24 +153,9 @@ void task(const pub& s, const keys& k) {
   const std::string nodes = trim(s.fnod);
   const std::string root = trim(s.quask_root);
 
-  if (k.do_vibcouple == 1)
-    program_step(s, "Do vibcouple calculation", "serial", "vibcouple.exe", "vibcouple");
-  if (k.do_spec_tvcf_ft == 1)
-    program_step(s, "Do spec_ft calculation", "para", "optkern-mpi.exe", "spec_ft");
-  if (k.do_spec_tvcf_spec == 1)
-    program_step(s, "Do spec_spec calculation", "serial", "optshape.exe", "spec_spec");
-  if (k.do_ic_tvcf_ft == 1)
-    program_step(s, "Do ic_ft calculation", "para", "nradkern-mpi.exe", "ic_ft");
-  if (k.do_ic_tvcf_spec == 1)
-    program_step(s, "Do ic_spec calculation", "serial", "nradshape.exe", "ic_spec");
-  if (k.do_isc_tvcf_ft == 1)
-    program_step(s, "Do isc_ft calculation", "para", "tripkern-mpi.exe", "isc_ft");
-  if (k.do_isc_tvcf_spec == 1)
-    program_step(s, "Do isc_spec calculation", "serial", "tripshape.exe", "isc_spec");
-  if (k.do_spec_sums == 1)
-    program_step(s, "Do spec_sum calculation", "para", "fcprog-mpi.exe", "spec_sums");
-  if (k.do_transport == 1)
-    program_step(s, "Do transport calculation", "serial", "transport.exe", "transport");
+  for (const program_row& r : program_steps) {
+    if (k.*r.flag == 1) program_step(s, r.message, r.cmd_type, r.cmd_name, r.fmod);
+  }
   if (k.do_prepare_calculation == 1) prepare_step(s);
 
   if (k.do_submit_transfer_integral_calculation == 1)
