@@ -238,6 +238,17 @@ bool DeterminantCore::evaluate(const CoreModel& m, double t) {
     cache_beta_ = beta;
   }
 
+  // The real-time factors fill one state and the thermal ones the other:
+  // the ground state (a, b, b + a, b - a) holds the real-time ones when the
+  // thermal factors are rotated, the excited state otherwise.
+  struct StateFactors {
+    cplx *a, *b, *p, *m;
+  };
+  const StateFactors ground{ag_, bg_, pd_, g_};
+  const StateFactors excited{ae_, be_, pr_, e_};
+  const StateFactors& real_time = m.thermal_rotated ? ground : excited;
+  const StateFactors& thermal = m.thermal_rotated ? excited : ground;
+
   for (std::size_t k = 0; k < un; ++k) {
     // Real-time state: w / sin(wt), w cot(wt) and the half-angle sums.
     const double wg = m.omegag[k];
@@ -247,25 +258,14 @@ bool DeterminantCore::evaluate(const CoreModel& m, double t) {
     const double p_r = wg * an.ch / an.sh;   // bg + ag = w cot(wt/2)
     const double m_r = -wg * an.sh / an.ch;  // bg - ag = -w tan(wt/2)
     const ThermalFactors tf = thermal_factors(m.omegae[k], t, cache_q_[k], cache_omq_[k]);
-    if (m.thermal_rotated) {
-      ag_[k] = ag_r;
-      bg_[k] = bg_r;
-      ae_[k] = tf.a;
-      be_[k] = tf.b;
-      pd_[k] = p_r;
-      g_[k] = m_r;
-      pr_[k] = tf.p;
-      e_[k] = tf.m;
-    } else {
-      ag_[k] = tf.a;
-      bg_[k] = tf.b;
-      ae_[k] = ag_r;
-      be_[k] = bg_r;
-      pd_[k] = tf.p;
-      g_[k] = tf.m;
-      pr_[k] = p_r;
-      e_[k] = m_r;
-    }
+    real_time.a[k] = ag_r;
+    real_time.b[k] = bg_r;
+    real_time.p[k] = p_r;
+    real_time.m[k] = m_r;
+    thermal.a[k] = tf.a;
+    thermal.b[k] = tf.b;
+    thermal.p[k] = tf.p;
+    thermal.m[k] = tf.m;
     ratio_[k] = ag_r * tf.a_scaled;
   }
 
