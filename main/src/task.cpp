@@ -56,9 +56,12 @@ const program_row program_steps[] = {
     {&keys::do_transport, "Do transport calculation", "serial", "transport.exe", "transport"},
 };
 
-bool is_regular_file(const std::string& name) {
+// A stage script must be a file (or a link to one) before it is started.
+void require_script(const std::string& script) {
   std::error_code err;
-  return std::filesystem::is_regular_file(name, err);
+  if (!std::filesystem::is_regular_file(script, err)) {
+    throw Fatal("  Error: the stage script " + script + " does not exist, stop!", 1);
+  }
 }
 
 void say(std::string_view text) { std::cout << "  " << text << '\n'; }
@@ -81,11 +84,7 @@ void program_step(const pub& s, std::string_view message, std::string_view cmd_t
 void script_step(std::string_view message,
                  const std::vector<std::pair<std::string, std::vector<std::string>>>& scripts) {
   say(message);
-  for (const auto& [name, args] : scripts) {
-    if (!is_regular_file("scr/" + name)) {
-      throw Fatal("  Error: the stage script scr/" + name + " does not exist, stop!", 1);
-    }
-  }
+  for (const auto& [name, args] : scripts) require_script("scr/" + name);
   for (const auto& [name, args] : scripts) usescr("scr", name, args);
   wait_running();
 }
@@ -136,9 +135,7 @@ void finish_job(std::string_view fmod, int info, std::ostream& iout) {
 void usescr(std::string_view dir, std::string_view sh_file,
             const std::vector<std::string>& args) {
   const std::string script = trim(dir) + "/" + trim(sh_file);
-  if (!is_regular_file(script)) {
-    throw Fatal("  Error: the stage script " + script + " does not exist, stop!", 1);
-  }
+  require_script(script);
   std::cout.flush();
   file::sh(script, args);
 }
