@@ -46,19 +46,9 @@ void read_atom(int /*fid*/, const std::string& fn, int& natom) {
 void read_dush(int /*fid*/, InputFile& in, VibData& vib, CalVibData& cal, std::ostream& log) {
   const int nmode = std::max(vib.nmode, 0);
   const std::size_t nm = static_cast<std::size_t>(nmode);
-  vib.idx_g.assign(nm, 0);
-  vib.idx_e.assign(nm, 0);
-  for (int s = 0; s < 2; ++s) {
-    vib.freq[s].assign(nm, 0.0);
-    vib.g[s].assign(nm, 0.0);
-    vib.d[s].assign(nm, 0.0);
-    vib.s[s].assign(nm, 0.0);
-    vib.lam[s].assign(nm, 0.0);
-  }
-  vib.frho.assign(nm, 0.0);
-  vib.feps.assign(nm, 0.0);
-  vib.avd.assign(nm, 0.0);
-  vib.iscal.assign(nm, 0);
+  assign_zero(nm, vib.idx_g, vib.idx_e, vib.frho, vib.feps, vib.avd, vib.iscal);
+  for (int s = 0; s < 2; ++s)
+    assign_zero(nm, vib.freq[s], vib.g[s], vib.d[s], vib.s[s], vib.lam[s]);
 
   {
     std::ifstream file = open_old(in.dsfile);
@@ -154,19 +144,10 @@ void read_dush(int /*fid*/, InputFile& in, VibData& vib, CalVibData& cal, std::o
 
 void get_cal_dush(const InputFile& in, const VibData& vib, CalVibData& cal) {
   const std::size_t n = static_cast<std::size_t>(cal.cal_nmode);
-  cal.sorder.assign(n, 0);
-  cal.cal_idx_g.assign(n, 0);
-  cal.cal_idx_e.assign(n, 0);
-  for (auto& v : cal.cal_freq) v.assign(n, 0.0);
-  for (int s = 0; s < 2; ++s) {
-    cal.cal_g[s].assign(n, 0.0);
-    cal.cal_d[s].assign(n, 0.0);
-    cal.cal_s[s].assign(n, 0.0);
-    cal.cal_lam[s].assign(n, 0.0);
-  }
-  cal.cal_frho.assign(n, 0.0);
-  cal.cal_feps.assign(n, 0.0);
-  cal.cal_avd.assign(n, 0.0);
+  assign_zero(n, cal.sorder, cal.cal_idx_g, cal.cal_idx_e, cal.cal_frho, cal.cal_feps, cal.cal_avd);
+  for (auto& v : cal.cal_freq) assign_zero(n, v);
+  for (int s = 0; s < 2; ++s)
+    assign_zero(n, cal.cal_g[s], cal.cal_d[s], cal.cal_s[s], cal.cal_lam[s]);
   cal.cal_st = {0.0, 0.0};
   cal.cal_lamt = {0.0, 0.0};
   cal.cal_zeroe = {0.0, 0.0};

@@ -22,6 +22,12 @@ inline constexpr int kIc = 2;
 // The word that names each kind in file names ("ic " is used trimmed).
 inline constexpr std::array<const char*, 4> prefix = {"emi", "abs", "ic ", "isc"};
 
+// Sizes each vector to n elements, all zero.
+template <class... Vec>
+void assign_zero(std::size_t n, Vec&... v) {
+  (v.assign(n, typename Vec::value_type{}), ...);
+}
+
 // All modes read from the coupling file.
 struct VibData {
   int natom = 0;

@@ -17,16 +17,10 @@ void get_fc(const InputFile& in, const CalVibData& cal, VibData& vib, FcData& fc
   fc.cal_nmode = nm;
   const std::size_t slots = static_cast<std::size_t>(maxvib + 1) * static_cast<std::size_t>(nm);
   for (int j = 0; j < 3; ++j) {
-    fc.fc[j].assign(slots, 0.0);
-    fc.fc2[j].assign(slots, 0.0);
-    fc.fc2r[j].assign(slots, 0.0);
-    fc.cal_fc2[j].assign(slots, 0.0);
-    fc.cal_fc2r[j].assign(slots, 0.0);
-    fc.cal_ene[j].assign(slots, 0.0);
-    fc.vj[j].assign(slots, 0);
-    fc.nj[j].assign(static_cast<std::size_t>(nm), 0);
-    fc.fc2m[j].assign(static_cast<std::size_t>(nm), 0.0);
-    fc.jpoints[j].assign(static_cast<std::size_t>(nm) + 1, 0);
+    assign_zero(slots, fc.fc[j], fc.fc2[j], fc.fc2r[j], fc.cal_fc2[j], fc.cal_fc2r[j],
+                fc.cal_ene[j], fc.vj[j]);
+    assign_zero(static_cast<std::size_t>(nm), fc.nj[j], fc.fc2m[j]);
+    assign_zero(static_cast<std::size_t>(nm) + 1, fc.jpoints[j]);
     fc.fcsmax[j] = 1.0;
   }
 
