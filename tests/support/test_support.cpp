@@ -143,13 +143,7 @@ std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
-std::vector<std::string> read_lines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
-}
+std::vector<std::string> read_lines(const std::string& path) { return split_lines(read_text(path)); }
 
 std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> w;
