@@ -30,10 +30,7 @@ void broaden(double degauss, int nw, double wmin, double dw, double* ww, double*
     fw[i] = 0.0;
     ww[i] = static_cast<double>(i) * dw + wmin;
   }
-  if (nw <= 0 || !(km >= 0.0)) {
-    for (int i = 0; i < nw; ++i) fw[i] = 0.0;
-    return;
-  }
+  if (nw <= 0 || !(km >= 0.0)) return;  // fw stays zero
   // The table needs no entry beyond the largest distance any transition has
   // to either end of the grid.
   double far = 0.0;
