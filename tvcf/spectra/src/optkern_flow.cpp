@@ -24,21 +24,15 @@ constexpr const char* kConvert = ".input.convert";
 constexpr double kKelvinPerHartree = 315774.98;
 }  // namespace
 
-void read_correlation_section(const std::string& control, const std::string& group,
-                              const fortran::KeyTable& table, const inputfile& in,
-                              const std::function<void()>& check) {
+void read_section_to_run_log(const std::string& control, const std::string& group,
+                             const fortran::KeyTable& table, const inputfile& in,
+                             const std::function<void()>& check) {
   readinput(control, kConvert, group, "/",
             [&](const std::string& fnew, const std::string& fconvert) {
               read_input_table(fnew, fconvert, table);
             });
   try {
     check();
-    // The log starts as a copy of the report, which is then removed: a log
-    // of that name would lose the report.
-    if (same_file(trim(in.logfile), kConvert)) {
-      throw Fatal(" The log file " + trim(in.logfile) +
-                  " would be the conversion report that is removed after reading, stop!");
-    }
   } catch (const Fatal&) {
     // The report is not copied: the log name may be that of an input.
     file_delete(kConvert);
@@ -46,6 +40,20 @@ void read_correlation_section(const std::string& control, const std::string& gro
   }
   file_copy(kConvert, trim(in.logfile));
   file_delete(kConvert);
+}
+
+void read_correlation_section(const std::string& control, const std::string& group,
+                              const fortran::KeyTable& table, const inputfile& in,
+                              const std::function<void()>& check) {
+  read_section_to_run_log(control, group, table, in, [&] {
+    check();
+    // The log starts as a copy of the report, which is then removed: a log
+    // of that name would lose the report.
+    if (same_file(trim(in.logfile), kConvert)) {
+      throw Fatal(" The log file " + trim(in.logfile) +
+                  " would be the conversion report that is removed after reading, stop!");
+    }
+  });
 }
 
 void open_run_log(const inputfile& in, std::ofstream& log) {

@@ -1,9 +1,8 @@
 #include "quask/tvcf/spectrum_settings.hpp"
 
 #include "quask/errors.hpp"
-#include "quask/file.hpp"
-#include "quask/section_reader.hpp"
 #include "quask/strings.hpp"
+#include "quask/tvcf/optkern_flow.hpp"
 
 namespace quask::tvcf {
 
@@ -54,20 +53,11 @@ void check_file_names(const std::vector<named_file>& inputs, const std::vector<n
 void read_spectrum_section(const std::string& control, const std::string& marker, fortran::KeyTable& table,
                            const inputfile& in,
                            const std::function<void(file_roles& inputs, file_roles& outputs)>& names) {
-  const std::string convert = ".input.convert";
-  readinput(control, convert, marker, "/", [&table](const std::string& fnew, const std::string& fconvert) {
-    read_input_table(fnew, fconvert, table);
-  });
-  file_roles inputs, outputs;
-  names(inputs, outputs);
-  try {
+  read_section_to_run_log(control, marker, table, in, [&] {
+    file_roles inputs, outputs;
+    names(inputs, outputs);
     check_file_names(inputs, outputs);
-  } catch (...) {
-    file_delete(convert);
-    throw;
-  }
-  file_copy(convert, trim(in.logfile));
-  file_delete(convert);
+  });
 }
 
 }  // namespace quask::tvcf

@@ -37,6 +37,12 @@ void read_optkern_input(const std::string& control, inputfile& in, dushindata& r
 // ".input.convert"), then `check`: when it throws, the report is deleted
 // and the error passed on (the log name may be that of an input); else the
 // report is copied onto the log file in.logfile and deleted.
+void read_section_to_run_log(const std::string& control, const std::string& group,
+                             const fortran::KeyTable& table, const inputfile& in,
+                             const std::function<void()>& check);
+
+// read_section_to_run_log for the correlation programs: after `check`, a
+// log named like the conversion report is refused.
 void read_correlation_section(const std::string& control, const std::string& group,
                               const fortran::KeyTable& table, const inputfile& in,
                               const std::function<void()>& check);
