@@ -321,6 +321,16 @@ class RecordWriter {
     }
     pos_ += n;
   }
+  // Text under an A descriptor of width w (w < 0: the text's length): the
+  // first w characters, or the text right-justified in w.
+  void put_text(std::string_view s, int w) {
+    if (w >= 0 && static_cast<std::size_t>(w) > s.size()) {
+      const std::string a = edit_a(s, w);
+      put(a.data(), a.size());
+    } else {
+      put(s.data(), w < 0 ? s.size() : static_cast<std::size_t>(w));
+    }
+  }
   void skip(int n) { pos_ += static_cast<std::size_t>(n); }
   void back(int n) { pos_ = pos_ > static_cast<std::size_t>(n) ? pos_ - n : 0; }
   void tab(int n) { pos_ = static_cast<std::size_t>(n - 1); }
@@ -424,30 +434,19 @@ bool Format::Impl::run(std::string& out, const std::vector<Item>& items) const {
             case Item::Kind::Logical:
               n = detail::put_logical(buf, it.l, nd.w);
               break;
-            case Item::Kind::Text: {
-              const std::string a = edit_a(it.s, nd.w);
-              rec.put(a.data(), a.size());
+            case Item::Kind::Text:
+              rec.put_text(it.s, nd.w);
               break;
-            }
           }
           break;
         case Op::Logical:
           if (it.kind != Item::Kind::Logical) mismatch(it, next, "a logical");
           n = detail::put_logical(buf, it.l, nd.w);
           break;
-        case Op::Text: {
+        case Op::Text:
           if (it.kind != Item::Kind::Text) mismatch(it, next, "a text");
-          const std::string_view s = it.s;
-          if (nd.w < 0) {
-            rec.put(s.data(), s.size());
-          } else if (static_cast<std::size_t>(nd.w) <= s.size()) {
-            rec.put(s.data(), static_cast<std::size_t>(nd.w));
-          } else {
-            const std::string a = edit_a(s, nd.w);
-            rec.put(a.data(), a.size());
-          }
+          rec.put_text(it.s, nd.w);
           break;
-        }
         default:
           break;
       }
