@@ -42,26 +42,13 @@ void check_cal_time(const InputFile& in, const VibData& vib, const FcData& fc, s
   const int nm = fc.cal_nmode;
   const std::size_t tp = static_cast<std::size_t>(std::max(in.testpoints, 0));
   std::vector<std::int32_t> nod_vj(tp * static_cast<std::size_t>(nm), 0);
-  std::vector<double> nod_ene(tp, 0.0), nod_fc2(tp, 1.0), nod_spec(tp, 1.0);
-  double nod_rate = 0.0;
-  const std::size_t stride = static_cast<std::size_t>(fc.maxvib + 1);
+  std::vector<double> nod_ene(tp, 0.0), nod_fc2(tp, 0.0), nod_spec(tp, 0.0);
+  const TransConstants consts{vib.e00, vib.e00_ic, in.coeff_emi, in.coeff_abs, in.fwhm};
 
+  // The first testpoints emission states, evaluated as the run does.
   const auto t0 = std::chrono::steady_clock::now();
-  std::vector<int> uj;
-  std::size_t kj = 0;
-  for (std::int64_t a = 1; a <= in.testpoints; ++a) {
-    get_vj(a, uj, kEmi, fc);
-    for (int j = 0; j < nm; ++j) {
-      const std::size_t q = static_cast<std::size_t>(j) * stride + static_cast<std::size_t>(uj[j]);
-      nod_vj[kj * nm + j] = fc.vj[kEmi][q];
-      nod_ene[kj] += fc.cal_ene[kEmi][q];
-      nod_fc2[kj] *= fc.cal_fc2[kEmi][q];
-    }
-    const double de = std::fabs(vib.e00 - nod_ene[kj]);
-    nod_spec[kj] = in.coeff_emi * (de * de * de) * nod_fc2[kj];
-    if (nod_spec[kj] > 0.0) nod_rate += nod_spec[kj];
-    ++kj;
-  }
+  get_trans(1, in.testpoints, kEmi, fc, consts,
+            TransOut{nod_vj.data(), nod_ene.data(), nod_fc2.data(), nod_spec.data()});
   const auto t1 = std::chrono::steady_clock::now();
   const double dtime = std::chrono::duration<double, std::milli>(t1 - t0).count();
 
