@@ -16,17 +16,6 @@ namespace quask::fortran {
 
 namespace {
 
-bool iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 // gfortran takes a semicolon for a comma, also with decimal points.
 bool is_comma(char c) { return c == ',' || c == ';'; }
@@ -322,6 +311,17 @@ class Reading {
 
 namespace detail {
 
+bool iequal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool parse_logical(std::string_view v, bool& out) {
   std::size_t i = 0;
   if (i < v.size() && v[i] == '.') ++i;
@@ -364,11 +364,11 @@ bool parse_real(std::string_view text, double& out) {
     ++i;
   }
   const std::string_view word = text.substr(i);
-  if (iequal(word, "inf") || iequal(word, "infinity")) {
+  if (detail::iequal(word, "inf") || detail::iequal(word, "infinity")) {
     out = neg ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     return true;
   }
-  if (iequal(word, "nan")) {
+  if (detail::iequal(word, "nan")) {
     out = std::numeric_limits<double>::quiet_NaN();
     return true;
   }

@@ -11,16 +11,6 @@ namespace quask::fortran {
 
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool name_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 bool name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
@@ -302,7 +292,7 @@ KeyTable& KeyTable::add_array(std::string name, int* v, int count) {
 
 const KeyDef* KeyTable::find(std::string_view name) const {
   for (const KeyDef& k : keys_) {
-    if (iequal(k.name, name)) return &k;
+    if (detail::iequal(k.name, name)) return &k;
   }
   return nullptr;
 }
@@ -312,7 +302,7 @@ void read_namelist(std::string_view text, std::string_view group, const KeyTable
   std::size_t start = std::string_view::npos;
   for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1)) {
     const std::size_t e = at + 1 + group.size();
-    if (e <= text.size() && iequal(text.substr(at + 1, group.size()), group) &&
+    if (e <= text.size() && detail::iequal(text.substr(at + 1, group.size()), group) &&
         (e == text.size() || !name_char(text[e]))) {
       start = e;
       break;
