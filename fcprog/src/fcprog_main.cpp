@@ -14,7 +14,6 @@
 #include "enumeration.hpp"
 #include "listings.hpp"
 #include "model.hpp"
-#include "overlaps.hpp"
 #include "quanta.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
@@ -129,8 +128,6 @@ int run(int argc, char** argv) {
   output_dush(in, vib, log);
   output_cal_dush(in, vib, cal, log);
 
-  std::vector<double> factorial;
-  get_factorial(in.maxvib, factorial);
   get_fc(in, cal, vib, fc);
   output_fc(in, fc, log);
 
