@@ -77,6 +77,16 @@ void refuse_unit_word(const fortran::KeyDef& key, const std::string& name,
               "\"");
 }
 
+// Opens the control file for reading; a missing one or a folder is refused.
+std::ifstream open_control_file(const std::string& name) {
+  std::error_code err;
+  if (!fs::exists(name, err)) throw Fatal(" Error: control file " + name + " does not exist");
+  std::ifstream in;
+  if (!fs::is_directory(name, err)) in.open(name);
+  if (!in.is_open()) throw Fatal(" Error: control file " + name + " cannot be opened");
+  return in;
+}
+
 // Refuses an output file that is the same file as an input of the step:
 // " Error: the <output> would replace <input>".
 void refuse_replacing(const std::string& out, const std::string& in, const std::string& what_out,
@@ -89,11 +99,7 @@ void refuse_replacing(const std::string& out, const std::string& in, const std::
 void extract_input(const std::string& finp, const std::string& fout, std::string_view bc,
                    std::string_view ec) {
   const std::string name = trim(finp);
-  std::error_code err;
-  if (!fs::exists(name, err)) throw Fatal(" Error: control file " + name + " does not exist");
-  std::ifstream in;
-  if (!fs::is_directory(name, err)) in.open(name);
-  if (!in) throw Fatal(" Error: control file " + name + " cannot be opened");
+  std::ifstream in = open_control_file(name);
   refuse_replacing(fout, name, "section copy " + trim(fout), "the control file " + name);
   std::ofstream out(trim(fout), std::ios::binary | std::ios::trunc);
   if (!out) throw Fatal(" Error: cannot write the section copy " + trim(fout));
@@ -120,11 +126,7 @@ void readinput(const std::string& finp, const std::string& fconvert, std::string
                std::string_view ec, const ReadInput& read_input) {
   const std::string name = trim_both(finp);
   if (name.empty()) throw Fatal(" Error: no control file given");
-  std::error_code err;
-  if (!fs::exists(name, err)) throw Fatal(" Error: control file " + name + " does not exist");
-  if (fs::is_directory(name, err) || !std::ifstream(name)) {
-    throw Fatal(" Error: control file " + name + " cannot be opened");
-  }
+  open_control_file(name);  // refused before any work file is named
   const std::string base = file::name_base(name);
   const std::string hidden = hidden_copy_name(name);
   const std::string work = hidden + "_tmp";
