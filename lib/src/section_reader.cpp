@@ -224,14 +224,22 @@ void read_input_table(const std::string& fnew, const std::string& fconvert,
 }
 
 void read_section_to_log(const std::string& finp, std::string_view bc,
-                         const fortran::KeyTable& table, const std::string& logfile) {
+                         const fortran::KeyTable& table, const std::string& logfile,
+                         const std::function<void()>& check) {
   const std::string report = ".input.convert";
   readinput(finp, report, bc, "/", [&](const std::string& fnew, const std::string& fconvert) {
     read_input_table(fnew, fconvert, table);
   });
   const std::string log = trim(logfile);
-  refuse_replacing(log, report, "log file " + log, report);
-  refuse_replacing(log, trim_both(finp), "log file " + log, "the control file " + trim_both(finp));
+  try {
+    if (check) check();
+    refuse_replacing(log, report, "log file " + log, report);
+    refuse_replacing(log, trim_both(finp), "log file " + log,
+                     "the control file " + trim_both(finp));
+  } catch (const Fatal&) {
+    file_delete(report);
+    throw;
+  }
   file_copy(report, log);
   file_delete(report);
 }

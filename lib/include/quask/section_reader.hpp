@@ -63,9 +63,12 @@ void read_input_table(const std::string& fnew, const std::string& fconvert,
 // The usual start of a program: readinput(finp, ".input.convert", bc, "/")
 // with the table, then the report copied onto logfile (replacing it) and
 // ".input.convert" removed. logfile is read after the keys are assigned,
-// so pass a reference to the settings field. A log file that is the control
-// file is refused.
+// so pass a reference to the settings field. `check` (the program's own
+// checks of the settings) runs before the copy; a log file that is the
+// control file or the report is refused. On any refusal the report is
+// removed and nothing is copied, so no file is replaced.
 void read_section_to_log(const std::string& finp, std::string_view bc,
-                         const fortran::KeyTable& table, const std::string& logfile);
+                         const fortran::KeyTable& table, const std::string& logfile,
+                         const std::function<void()>& check = {});
 
 }  // namespace quask

@@ -10,6 +10,7 @@
 #include "quask/fortran_format.hpp"
 #include "quask/section_reader.hpp"
 #include "quask/strings.hpp"
+#include "quask/tvcf/optkern_flow.hpp"
 #include "quask/tvcf/numeric.hpp"
 #include "quask/tvcf/optkern_flow.hpp"
 
@@ -26,15 +27,9 @@ void read_nradkern_input(const std::string& control, ic_inputfile& in, ic_dushin
                          std::ofstream& log) {
   init(in);
   const fortran::KeyTable table = ic_tvcf_keys(in);
-  readinput(control, ".input.convert", "&ic_tvcf", "/",
-            [&](const std::string& fnew, const std::string& fconvert) {
-              read_input_table(fnew, fconvert, table);
-            });
   // Checked before the report is copied: the log must not replace an input.
-  check_ic_settings(in, control);
+  read_section_to_run_log(control, "&ic_tvcf", table, in, [&] { check_ic_settings(in, control); });
   const std::string logfile = trim(in.logfile);
-  file_copy(".input.convert", logfile);
-  file_delete(".input.convert");
   prepare_data(in);
 
   log.open(logfile, std::ios::app);

@@ -1,6 +1,7 @@
 // nradkern and nradkern-mpi run on synthetic input: both layouts of the
 // coupling file and of the IC coupling file, the text and the unformatted
 // F(t) file, the stops on bad input and the MPI runs against the serial one.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -223,6 +224,7 @@ TEST(Nradkern, StopsOnBadInputLeaveTheFtFileAlone) {
       {"zero time step", with({"dt = 0"}), " Error"},
       {"negative temperature", with({"temp = -5"}), " Error"},
       {"output over an input", with({"ftfile = nac.dat"}), " Error"},
+      {"log over the conversion report", with({"logfile = .input.convert"}), " The log file"},
       {"no coupling file name", {"dsfile = ds.dat", "ftfile = ft.dat", "tmax = 20", "dt = 10"}, " Error"},
   };
   for (const Case& c : cases) {
@@ -242,6 +244,11 @@ TEST(Nradkern, StopsOnBadInputLeaveTheFtFileAlone) {
     write_text("ctl", ictest::ic_section(c.keys));
     EXPECT_NE(run({NRADKERN_EXE, "ctl"}, "out.txt"), 0);
     EXPECT_EQ(read_text("ft.dat"), "keep\n");
+    // A refusal of the settings leaves no conversion report behind; only a
+    // key the section reader itself refuses keeps it, as the report so far.
+    if (std::string(c.what) != "key of another section") {
+      EXPECT_FALSE(std::filesystem::exists(".input.convert"));
+    }
     if (c.all3n) {
       EXPECT_EQ(read_text("out.txt"), c.output);
     } else {

@@ -24,7 +24,7 @@ void check_tripkern_settings(const inputfile& in, const std::string& control) {
 void read_tripkern_input(const std::string& control, inputfile& in, dushindata& r,
                          std::ofstream& log) {
   isc::init(in);
-  read_correlation_section(control, "&isc_tvcf", isc_tvcf_keys(in), in,
+  read_section_to_run_log(control, "&isc_tvcf", isc_tvcf_keys(in), in,
                            [&] { check_tripkern_settings(in, control); });
   isc::prepare_data(in);
   open_run_log(in, log);

@@ -27,25 +27,7 @@ constexpr double kKelvinPerHartree = 315774.98;
 void read_section_to_run_log(const std::string& control, const std::string& group,
                              const fortran::KeyTable& table, const inputfile& in,
                              const std::function<void()>& check) {
-  readinput(control, kConvert, group, "/",
-            [&](const std::string& fnew, const std::string& fconvert) {
-              read_input_table(fnew, fconvert, table);
-            });
-  try {
-    check();
-  } catch (const Fatal&) {
-    // The report is not copied: the log name may be that of an input.
-    file_delete(kConvert);
-    throw;
-  }
-  file_copy(kConvert, trim(in.logfile));
-  file_delete(kConvert);
-}
-
-void read_correlation_section(const std::string& control, const std::string& group,
-                              const fortran::KeyTable& table, const inputfile& in,
-                              const std::function<void()>& check) {
-  read_section_to_run_log(control, group, table, in, [&] {
+  read_section_to_log(control, group, table, in.logfile, [&] {
     check();
     // The log starts as a copy of the report, which is then removed: a log
     // of that name would lose the report.
@@ -65,7 +47,7 @@ void open_run_log(const inputfile& in, std::ofstream& log) {
 void read_optkern_input(const std::string& control, inputfile& in, dushindata& r,
                         std::ofstream& log) {
   init(in);
-  read_correlation_section(control, "&spec_tvcf", spec_tvcf_keys(in), in,
+  read_section_to_run_log(control, "&spec_tvcf", spec_tvcf_keys(in), in,
                            [&] { check_correlation_settings(in, control); });
   prepare_data(in);
   open_run_log(in, log);

@@ -196,6 +196,7 @@ TEST(OptshapeProgram, RefusesUnusableSettingsBeforeTouchingAnyOutput) {
       {{"-fosfile"}, "fosfile"},
       {{"logfile = mol.dat"}, "dsfile"},
       {{"herz = .true.", "ddplfile = dip.dat", "fofile = dip.dat"}, "ddplfile"},
+      {{"logfile = .input.convert"}, "log file"},
       {{"isgauss = .true.", "broadenfunc = time", "fwhm = 0.1 eV", "gfile = ft.dat"}, "gfile"},
       {{"isgauss = .true.", "broadenfunc = frequency"}, "no positive width"},
       {{"isgauss = .true.", "broadenfunc = time", "gfile = g.dat"}, "no positive width"},

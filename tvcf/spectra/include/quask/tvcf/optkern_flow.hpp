@@ -34,18 +34,14 @@ void read_optkern_input(const std::string& control, inputfile& in, dushindata& r
                         std::ofstream& log);
 
 // The section `group` of `control` read through `table` (conversion report
-// ".input.convert"), then `check`: when it throws, the report is deleted
-// and the error passed on (the log name may be that of an input); else the
-// report is copied onto the log file in.logfile and deleted.
+// ".input.convert"), then `check`: when it throws, or the log would be the
+// control file or the report, the report is deleted and the error passed
+// on (the log name may be that of an input); else the report is copied onto
+// the log file in.logfile and deleted. Every correlation and spectrum
+// program starts with it.
 void read_section_to_run_log(const std::string& control, const std::string& group,
                              const fortran::KeyTable& table, const inputfile& in,
                              const std::function<void()>& check);
-
-// read_section_to_run_log for the correlation programs: after `check`, a
-// log named like the conversion report is refused.
-void read_correlation_section(const std::string& control, const std::string& group,
-                              const fortran::KeyTable& table, const inputfile& in,
-                              const std::function<void()>& check);
 
 // Opens the log file in.logfile for appending; throws quask::Fatal when it
 // cannot be opened.
