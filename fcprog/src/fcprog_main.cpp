@@ -87,22 +87,13 @@ int run(int argc, char** argv) {
   const std::string finp = trim(argv[1]);
   const std::string fconvert = ".input.convert";
   fortran::KeyTable table = key_table(in);
-  readinput(finp, fconvert, "&spec_sums", "/",
-            [&](const std::string& fnew, const std::string& fconv) {
-              read_input_table(fnew, fconv, table);
-            });
-  try {
+  read_section_to_log(finp, "&spec_sums", table, in.flog, [&] {
     check_outputs(in, finp);
     // The log starts as a copy of the report, which is then removed.
     if (same_file(trim(in.flog), fconvert))
       throw Fatal(" Error! The log file " + trim(in.flog) +
                   " would be the conversion report that is removed after reading.\n Stop!");
-  } catch (...) {
-    file_delete(fconvert);
-    throw;
-  }
-  file_copy(fconvert, trim(in.flog));
-  file_delete(fconvert);
+  });
 
   derive_settings(in);
   check_settings(in);
