@@ -4,7 +4,7 @@
 #include <limits>
 #include <vector>
 
-#include "lapack.hpp"
+#include "quask/lapack.hpp"
 #include "quask/tvcf/determinant_core.hpp"
 
 namespace quask::tvcf::ic {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "lapack.hpp"
+#include "quask/lapack.hpp"
 #include "quask/tvcf/numeric.hpp"
 
 namespace quask::tvcf {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "lapack.hpp"
+#include "quask/lapack.hpp"
 
 namespace quask::tvcf {
 

@@ -1,4 +1,4 @@
-// Fortran-ABI declarations of the BLAS and LAPACK routines the core uses
+// Fortran-ABI declarations of the BLAS and LAPACK routines of the suite
 // (character arguments carry their hidden lengths at the end).
 #pragma once
 
@@ -24,4 +24,11 @@ void zgemv_(const char* trans, const int* m, const int* n, const std::complex<do
 void dgemm_(const char* transa, const char* transb, const int* m, const int* n, const int* k,
             const double* alpha, const double* a, const int* lda, const double* b, const int* ldb,
             const double* beta, double* c, const int* ldc, std::size_t la, std::size_t lb);
+void dgetrf_(const int* m, const int* n, double* a, const int* lda, int* ipiv, int* info);
+void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* work,
+             const int* lwork, int* info);
+void dscal_(const int* n, const double* alpha, double* x, const int* incx);
+void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
+            double* w, double* work, const int* lwork, int* info, std::size_t ljobz,
+            std::size_t luplo);
 }
