@@ -9,6 +9,8 @@ packages=(
   liblapack-dev libblas-dev libopenblas-serial-dev
   libfftw3-dev
   mpich libmpich-dev
+  dash
+  gridengine-master gridengine-exec gridengine-client
 )
 
 missing=()
@@ -23,6 +25,12 @@ if ((${#missing[@]})); then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   export DEBIAN_FRONTEND=noninteractive
+  # Grid Engine sets up its cell on installation without asking.
+  printf '%s\n' \
+    'gridengine-common shared/gridengineconfig boolean true' \
+    'gridengine-common shared/gridenginecell string default' \
+    'gridengine-client shared/gridengineconfig boolean true' \
+    'gridengine-master shared/gridengineconfig boolean true' | $SUDO debconf-set-selections
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
