@@ -1,0 +1,58 @@
+#include "job_header.hpp"
+
+#include <gtest/gtest.h>
+
+#include "quask/test_support.hpp"
+
+namespace cs = quask::ct_setup;
+using quask::test_support::ScratchDir;
+
+namespace {
+
+cs::SetupSettings queue(bool pbs) {
+  cs::SetupSettings s;
+  s.queue_name = "short";
+  s.queue_type = pbs ? "PBS" : "SGE";
+  s.flagc = pbs ? "#PBS" : "#$";
+  return s;
+}
+
+std::string header(const cs::SetupSettings& s, int n, cs::EchoForm echo, cs::ExportLine v) {
+  ScratchDir dir;
+  {
+    quask::transport::GeneratedText job("job.pbs");
+    cs::write_job_header(job, s, n, echo, v);
+  }
+  return dir.read("job.pbs");
+}
+
+}  // namespace
+
+TEST(JobHeader, PbsAndSgeFormsAndExportPlaces) {
+  EXPECT_EQ(header(queue(true), 4, cs::EchoForm::AfterVariable, cs::ExportLine::None),
+            "#PBS -S /bin/bash\n"
+            "#PBS -o stdout.txt\n"
+            "#PBS -e stderr.txt\n"
+            "#PBS -q short\n"
+            "#PBS -l nodes=1:ppn=4\n"
+            "echo \"Working directory is $PBS_O_WORKDIR\"\n"
+            "cd $PBS_O_WORKDIR\n");
+  EXPECT_EQ(header(queue(false), 12, cs::EchoForm::BeforeVariable, cs::ExportLine::AfterQueue),
+            "#$ -S /bin/bash\n"
+            "#$ -o stdout.txt\n"
+            "#$ -e stderr.txt\n"
+            "#$ -q short\n"
+            "#$ -V\n"
+            "#$ -pe mpich 12\n"
+            "echo \"Working directory is \"$SGE_O_WORKDIR\n"
+            "cd $SGE_O_WORKDIR\n");
+  EXPECT_EQ(header(queue(true), 1, cs::EchoForm::BeforeVariable, cs::ExportLine::AfterResources),
+            "#PBS -S /bin/bash\n"
+            "#PBS -o stdout.txt\n"
+            "#PBS -e stderr.txt\n"
+            "#PBS -q short\n"
+            "#PBS -l nodes=1:ppn=1\n"
+            "#PBS -V\n"
+            "echo \"Working directory is \"$PBS_O_WORKDIR\n"
+            "cd $PBS_O_WORKDIR\n");
+}

@@ -1,0 +1,163 @@
+#include "setup_settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "quask/errors.hpp"
+#include "quask/test_support.hpp"
+
+namespace cs = quask::ct_setup;
+using quask::test_support::ScratchDir;
+
+namespace {
+
+const std::string kBase =
+    "mater_name pentacene\n"
+    "queue_name short\n"
+    "queue_type pbs\n"
+    "basis_name b3lyp/6-31g\n"
+    "chargetype a\n"
+    "vector_a 5.0 0.0 0.0\n"
+    "vector_b 0.0 5.0 0.0\n"
+    "vector_c 0.0 0.0 5.0\n"
+    "lat_cutoff 5.1\n"
+    "ratetype marcus\n";
+
+// Replaces the line of `key` in the base file (or drops it when `line` is empty).
+std::string with(const std::string& key, const std::string& line) {
+  std::istringstream in(kBase);
+  std::string text, l;
+  while (std::getline(in, l)) {
+    if (l.rfind(key + " ", 0) == 0) {
+      if (!line.empty()) text += line + "\n";
+    } else {
+      text += l + "\n";
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(SetupSettings, KeysDefaultsEchoAndDerivedValues) {
+  ScratchDir dir;
+  dir.write("config.txt", kBase +
+                              "  Node_Number 4\n"
+                              "  lat_cutoff 9.0\n"
+                              "MEMORY 100\n"
+                              "memory 2048\n"
+                              "processors_per_node 8\n"
+                              "integral_threshold 0.5\n"
+                              "simulations_per_core 10\n"
+                              "start_temp 200\nend_temp 300\ndelta_temp 50\n"
+                              "delta_angle 15\n"
+                              "mol_limits 1\n"
+                              "vibcouple_type cart\n");
+  std::ostringstream out, err;
+  const cs::SetupSettings s = cs::read_setup_settings("config.txt", out, err);
+  EXPECT_EQ(s.queue_type, "PBS");
+  EXPECT_EQ(s.flagc, "#PBS");
+  EXPECT_EQ(s.basis_name, "b3lyp");  // an unquoted slash ends the value
+  EXPECT_EQ(s.nnode, 4);
+  EXPECT_DOUBLE_EQ(s.discutoff, 5.1);
+  EXPECT_EQ(s.mem, 2048);
+  EXPECT_EQ(s.ppn, 8);
+  EXPECT_EQ(s.integral_threshold, "0.5");
+  EXPECT_EQ(s.mol_limit, 1);
+  EXPECT_EQ(s.delta_angle, 15);
+  EXPECT_EQ(s.mcname, "MC-marcus");
+  EXPECT_EQ(s.mename, "ME-marcus");
+  EXPECT_EQ(s.fvibcouple, "vibcouple.cart.dat");
+  EXPECT_DOUBLE_EQ(s.cell.vectors[1][1], 5.0);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(out.str(),
+            "mater_name    pentacene                     \n"
+            "queue_name    short                         \n"
+            "queue_type    pbs                           \n"
+            "basis_name    b3lyp                         \n"
+            "chargetype    a                             \n"
+            "vector_a      5.0000  0.0000  0.0000\n"
+            "vector_b      0.0000  5.0000  0.0000\n"
+            "vector_c      0.0000  0.0000  5.0000\n"
+            "lat_cutoff    5.1000\n"
+            "delta_angle    15\n"
+            "mol_limits      1\n"
+            "vibcouple_typecart                          \n");
+}
+
+TEST(SetupSettings, DefaultsRateWordsQuotedBasisAndWarnings) {
+  ScratchDir dir;
+  dir.write("config.txt", with("ratetype", "ratetype quantum") +
+                              "basis_name 'b3lyp/6-31g(d)'\n"
+                              "queue_type sge\n"
+                              "vibcouple_type CART\n");
+  std::ostringstream out, err;
+  const cs::SetupSettings s = cs::read_setup_settings("config.txt", out, err);
+  EXPECT_EQ(s.ratetype, "quantu");
+  EXPECT_EQ(s.mcname, "MC-quantu");
+  EXPECT_EQ(s.mename, "ME-quantu");
+  EXPECT_EQ(s.basis_name, "b3lyp/6-31g(d)");
+  EXPECT_EQ(s.flagc, "#$");
+  EXPECT_EQ(s.queue_type, "SGE");
+  EXPECT_EQ(s.mem, 1024);
+  EXPECT_EQ(s.ppn, 1);
+  EXPECT_EQ(s.integral_threshold, "1.0");
+  EXPECT_EQ(s.mol_limit, 0);
+  EXPECT_EQ(s.fvibcouple, "vibcouple.dint.dat");
+  EXPECT_FALSE(s.nnode.has_value());
+  for (const char* key : {"node_number", "simulations_per_core", "start_temp", "end_temp",
+                          "delta_temp", "delta_angle"}) {
+    EXPECT_NE(err.str().find(std::string("key ") + key + " is not set"), std::string::npos) << key;
+  }
+}
+
+TEST(SetupSettings, Refusals) {
+  struct Case {
+    std::string config;
+    std::string message;
+    bool to_stderr;
+  };
+  const Case cases[] = {
+      {with("chargetype", "chargetype E"),
+       "STOP ***** Warning: chargetype is not correctly set *****", true},
+      {with("ratetype", "ratetype Marcus"), " ***** RATETYPE IS NOT VALID *****", false},
+      {with("ratetype", ""), " ***** RATETYPE IS NOT VALID *****", false},
+      {with("queue_type", "queue_type PBS"),
+       "STOP ***** Warning: queue_type is not correctly set *****", true},
+      {with("queue_type", ""), "STOP ***** Warning: queue_type is not correctly set *****", true},
+      {with("queue_name", ""), " Error: key queue_name is not set in config.txt", false},
+      {with("basis_name", ""), " Error: key basis_name is not set in config.txt", false},
+      {with("chargetype", ""), " Error: key chargetype is not set in config.txt", false},
+      {with("vector_b", ""), " Error: key vector_b is not set in config.txt", false},
+      {with("lat_cutoff", "  lat_cutoff 5.1"), " Error: key lat_cutoff is not set in config.txt",
+       false},
+      {with("queue_name", "queue_name 'short;rm'"), "queue_name \"short;rm\" may hold only", false},
+      {with("basis_name", "basis_name 'b3lyp $(id)'"), "basis_name \"b3lyp $(id)\" must not", false},
+      {kBase + "integral_threshold '1|rm'\n", "integral_threshold \"1|rm\" is not a number", false},
+      {kBase + "mol_limit -1\n", "mol_limit must not be negative", false},
+      {with("lat_cutoff", "lat_cutoff NaN"), "lat_cutoff is not a finite number", false},
+      {kBase + "memory 1k\n", "cannot read the value of key memory", false},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.write("config.txt", c.config);
+    std::ostringstream out, err;
+    try {
+      cs::read_setup_settings("config.txt", out, err);
+      ADD_FAILURE() << c.config;
+    } catch (const quask::Fatal& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_NE(e.status, 0);
+      EXPECT_EQ(e.to_stderr, c.to_stderr) << e.what();
+    }
+  }
+  ScratchDir dir;
+  std::ostringstream out, err;
+  try {
+    cs::read_setup_settings("config.txt", out, err);
+    ADD_FAILURE();
+  } catch (const quask::Fatal& e) {
+    EXPECT_EQ(std::string(e.what()), "***** CONFIG.TXT NOT FOUND *****");
+  }
+}
