@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "quask/transport/golden_rule.hpp"
+
+namespace qt = quask::transport;
+
+TEST(Simpson, ZeroIntegrandReturnsAfterLevelSevenWith65Calls) {
+  int calls = 0;
+  auto f = [&](double) { ++calls; return 0.0; };
+  std::ostringstream warn;
+  const qt::SimpsonResult r = qt::integral_simpson(f, 0.0, 100.0, &warn);
+  EXPECT_EQ(r.s, 0.0);
+  EXPECT_EQ(r.levels, 7);
+  EXPECT_EQ(calls, 65);
+  EXPECT_TRUE(r.converged);
+  EXPECT_TRUE(warn.str().empty());
+}
+
+TEST(Simpson, PolynomialsUpToCubicAreExactAtLevelThree) {
+  struct Case {
+    double a, b;
+    double (*f)(double);
+    double exact;
+  };
+  const std::vector<Case> cases = {
+      {0.0, 4.0, [](double) { return 2.5; }, 10.0},
+      {-1.0, 3.0, [](double) { return -0.75; }, -3.0},
+      {0.0, 2.0, [](double x) { return x * x * x - x + 1.0; }, 4.0},
+      {1.0, 3.0, [](double x) { return 3.0 * x * x; }, 26.0},
+  };
+  for (const Case& c : cases) {
+    int calls = 0;
+    auto f = [&](double x) { ++calls; return c.f(x); };
+    const qt::SimpsonResult r = qt::integral_simpson(f, c.a, c.b, nullptr);
+    EXPECT_NEAR(r.s, c.exact, 1e-13 * std::fabs(c.exact)) << c.exact;
+    EXPECT_EQ(r.levels, 3);
+    EXPECT_EQ(calls, 5);
+  }
+}
+
+TEST(Simpson, AbscissaeComeInRefinementOrder) {
+  std::vector<double> xs;
+  auto f = [&](double x) { xs.push_back(x); return 1.0; };
+  qt::integral_simpson(f, 2.0, 6.0, nullptr);
+  EXPECT_EQ(xs, (std::vector<double>{2.0, 6.0, 4.0, 3.0, 5.0}));
+}
+
+TEST(Simpson, AGaussianIsIntegratedToTheRelativeTolerance) {
+  auto f = [](double x) { return std::exp(-x * x); };
+  const qt::SimpsonResult r = qt::integral_simpson(f, 0.0, 8.0, nullptr);
+  EXPECT_TRUE(r.converged);
+  EXPECT_NEAR(r.s, 0.5 * std::sqrt(M_PI), 1e-5);
+}
+
+TEST(Simpson, AnUnsettledIntegralKeepsItsLastEstimateAndWarns) {
+  // A non-integrable 1/x^2: every level doubles the estimate.
+  long calls = 0;
+  auto f = [&](double x) { ++calls; return x > 0.0 ? 1.0 / (x * x) : 0.0; };
+  std::ostringstream warn;
+  const qt::SimpsonResult r = qt::integral_simpson(f, 0.0, 1.0, &warn);
+  EXPECT_FALSE(r.converged);
+  EXPECT_EQ(r.levels, qt::simpson_max_levels);
+  EXPECT_EQ(calls, (1L << 29) + 1);
+  EXPECT_NE(warn.str().find("did not converge"), std::string::npos) << warn.str();
+}
