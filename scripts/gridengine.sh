@@ -10,6 +10,7 @@
 #
 # The Debian packages (gridengine-master, -exec, -client) are installed by
 # scripts/setup.sh. Jobs may run as root (min_uid 0): the tests run as root.
+# Every job is submitted as with "-V -cwd" (the cell's default request).
 set -euo pipefail
 
 export SGE_ROOT=${SGE_ROOT:-/var/lib/gridengine}
@@ -125,7 +126,7 @@ tmpdir                /tmp
 shell                 /bin/sh
 prolog                NONE
 epilog                NONE
-shell_start_mode      unix_behavior
+shell_start_mode      posix_compliant
 starter_method        NONE
 suspend_method        NONE
 resume_method         NONE
@@ -162,6 +163,11 @@ CONF
   else
     qconf -Aq "$work/queue" >/dev/null 2>&1
   fi
+
+  # Jobs take the submitting shell's environment (QUASK_ROOT, the search
+  # path with the suite and the quantum-chemistry programs) and start in
+  # the folder they were submitted from, so their output files land there.
+  printf '%s\n' '-V -cwd' >"$common/sge_request"
 
   mkdir -p /var/spool/gridengine/execd
   chown sgeadmin /var/spool/gridengine/execd 2>/dev/null || true
