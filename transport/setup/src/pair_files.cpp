@@ -1,0 +1,105 @@
+// Pair inputs and pair jobs.
+#include "pair_files.hpp"
+
+#include "gaussian_text.hpp"
+#include "job_header.hpp"
+#include "quask/fortran_format.hpp"
+
+namespace quask::ct_setup {
+
+using fortran::edit_i;
+using transport::GeneratedText;
+using transport::value;
+
+namespace {
+
+const char* const kRouteOptions = " iop(3/33=1,5/33=2) nosymm";
+
+// Orbital indices of both molecules, one a line.
+void write_orbitals(const std::string& path, int first, int second) {
+  GeneratedText f(path);
+  f.line(edit_i(first, 5));
+  f.line(edit_i(second, 5));
+  f.close();
+}
+
+void write_monomer(const std::string& path, const SetupSettings& s, const std::string& title,
+                   const std::vector<std::string>& symbols,
+                   const std::vector<transport::Vec3>& atoms) {
+  GeneratedText f(path);
+  f.line({"%mem=", s.mem, "MB"});
+  f.line({"%NProcShared=", s.ppn});
+  f.line({"%chk=", title, ".chk"});
+  f.line({"# ", value(s.basis_name), kRouteOptions});
+  f.line("");
+  f.line(title);
+  f.line("");
+  f.line("0 1");
+  write_atoms(f, symbols, atoms);
+  f.line("");
+  f.close();
+}
+
+void write_dimer(const std::string& path, const SetupSettings& s,
+                 const transport::Molecule& first, const transport::Image& second,
+                 const std::vector<std::string>& second_symbols) {
+  GeneratedText f(path);
+  f.line("%chk=2mol.chk");
+  f.line({"%mem=", s.mem, "MB"});
+  f.line("%nprocs=8");
+  f.line({"# ", value(s.basis_name), kRouteOptions});
+  f.line("");
+  f.line("2mol");
+  f.line("");
+  f.line("0 1");
+  write_atoms(f, first.symbols, first.atoms);
+  write_atoms(f, second_symbols, second.atoms);
+  f.line("");
+  f.close();
+}
+
+void write_pair_job(const std::string& path, const SetupSettings& s, const std::string& nn,
+                    const std::string& mm) {
+  GeneratedText f(path);
+  write_job_header(f, s, s.ppn, EchoForm::AfterVariable, ExportLine::None);
+  f.lines({"if [ ${QUASK_ROOT}x != \"x\" ]; then",
+           "  echo   QUASK_ROOT=$QUASK_ROOT",
+           "  source $QUASK_ROOT/bin/.environment",
+           "  ",
+           "  echo \"Starting Gaussian run at\" `date`",
+           "  g09 mol1.com",
+           "  g09 mol2.com",
+           "  g09 2mol.com",
+           "  echo \"Finished Gaussian run at\" `date`",
+           "  ",
+           "  ct-coupling.exe < H.inp 1> H.inf 2> stderr.out",
+           "  ct-coupling.exe < L.inp 1> L.inf 2> stderr.out",
+           "else",
+           "  echo \"Please define the variable QUASK_ROOT in ~/.bashrc\"",
+           "fi"});
+  f.line({"rm -rf ../../running.", nn, "-", mm, ".pbs"});
+  f.close();
+}
+
+}  // namespace
+
+void write_pair_files(const SetupSettings& s, const UnitCell& cell) {
+  for (const PairRef& pair : pair_list(s, cell)) {
+    const std::size_t m = static_cast<std::size_t>(pair.im - 1);
+    const transport::Molecule& first = cell.molecules[m];
+    const transport::Image& second = cell.image_at(pair.im, pair.rank);
+    const std::size_t t = static_cast<std::size_t>(second.type - 1);
+    const std::vector<std::string>& second_symbols = cell.molecules[t].symbols;
+    const std::string nn = two_digits(static_cast<std::size_t>(pair.im));
+    const std::string mm = two_digits(pair.rank);
+    const std::string stem = nn + "-" + mm;
+    write_orbitals(stem + "-H.inp", cell.homo[m], cell.homo[t]);
+    write_orbitals(stem + "-L.inp", cell.homo[m] + 1, cell.homo[t] + 1);
+    write_monomer(stem + "-mol1.com", s, "mol1", first.symbols, first.atoms);
+    write_monomer(stem + "-mol2.com", s, "mol2", second_symbols, second.atoms);
+    write_dimer(stem + "-2mol.com", s, first, second, second_symbols);
+    write_pair_job(stem + "-calt.pbs", s, nn, mm);
+  }
+}
+
+}  // namespace quask::ct_setup

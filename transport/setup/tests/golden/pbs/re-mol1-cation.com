@@ -1,0 +1,12 @@
+%mem=2048MB
+%NProcShared=4
+%chk=re-mol1-cation.chk
+#P opt freq b3lyp/6-31g(d) nosymm
+scf=(maxcycle=100,xqc)
+
+mol1
+
+1 2
+C     0.0000    0.0000    0.0000
+O     1.2000    0.0000    0.0000
+
