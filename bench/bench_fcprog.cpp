@@ -18,12 +18,12 @@
 #include <filesystem>
 #include <string>
 
-#include "enumeration.hpp"
-#include "listings.hpp"
-#include "model.hpp"
-#include "quanta.hpp"
-#include "settings.hpp"
-#include "spectrum.hpp"
+#include "quask/fcprog/enumeration.hpp"
+#include "quask/fcprog/listings.hpp"
+#include "quask/fcprog/model.hpp"
+#include "quask/fcprog/quanta.hpp"
+#include "quask/fcprog/settings.hpp"
+#include "quask/fcprog/spectrum.hpp"
 
 using namespace quask::fcprog;
 using Clock = std::chrono::steady_clock;

@@ -19,9 +19,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "coupling_fixture.hpp"
+#include "quask/coupling_fixture.hpp"
 #include "quask/file.hpp"
-#include "quask/tvcf/kernel.hpp"
+#include "quask/tvcf/core/kernel.hpp"
 
 using cplx = std::complex<double>;
 using clock_type = std::chrono::steady_clock;

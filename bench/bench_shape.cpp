@@ -12,11 +12,11 @@
 #include <string>
 
 #include "quask/fortran_format.hpp"
-#include "quask/tvcf/broaden.hpp"
-#include "quask/tvcf/fft_transform.hpp"
-#include "quask/tvcf/spectrum_ft.hpp"
-#include "quask/tvcf/spectrum_grid.hpp"
-#include "quask/tvcf/spectrum_optical.hpp"
+#include "quask/tvcf/spectrum/broaden.hpp"
+#include "quask/tvcf/spectrum/fft_transform.hpp"
+#include "quask/tvcf/spectrum/spectrum_ft.hpp"
+#include "quask/tvcf/spectrum/spectrum_grid.hpp"
+#include "quask/tvcf/spectrum/spectrum_optical.hpp"
 
 using namespace quask::tvcf;
 using clk = std::chrono::steady_clock;

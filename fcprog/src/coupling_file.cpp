@@ -1,4 +1,4 @@
-#include "coupling_file.hpp"
+#include "quask/fcprog/coupling_file.hpp"
 
 #include <algorithm>
 #include <cmath>

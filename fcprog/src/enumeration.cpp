@@ -1,8 +1,8 @@
-#include "enumeration.hpp"
+#include "quask/fcprog/enumeration.hpp"
 
 #include <cmath>
 
-#include "spectrum.hpp"
+#include "quask/fcprog/spectrum.hpp"
 
 namespace quask::fcprog {
 

@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "coupling_file.hpp"
-#include "enumeration.hpp"
-#include "listings.hpp"
-#include "model.hpp"
-#include "quanta.hpp"
+#include "quask/fcprog/coupling_file.hpp"
+#include "quask/fcprog/enumeration.hpp"
+#include "quask/fcprog/listings.hpp"
+#include "quask/fcprog/model.hpp"
+#include "quask/fcprog/quanta.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/section_reader.hpp"
 #include "quask/strings.hpp"
 #include "quask/units.hpp"
-#include "run_checks.hpp"
-#include "settings.hpp"
-#include "spectrum.hpp"
+#include "quask/fcprog/run_checks.hpp"
+#include "quask/fcprog/settings.hpp"
+#include "quask/fcprog/spectrum.hpp"
 
 namespace quask::fcprog {
 namespace {

@@ -1,4 +1,4 @@
-#include "listings.hpp"
+#include "quask/fcprog/listings.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -109,9 +109,10 @@ void write_trans(const Transitions& tr, const std::vector<int>& ord, int kind) {
   }
   std::vector<std::string> position3(static_cast<std::size_t>(nmd));
   for (int k = 0; k < nmd; ++k) {
-    position3[k] = "(";
-    append_int(position3[k], ord[k], 3, false);
-    position3[k] += ')';
+    std::string& field = position3[k];
+    field.push_back('(');
+    append_int(field, ord[k], 3, false);
+    field.push_back(')');
   }
 
   const Format head7("(a8, 6a15)");

@@ -1,5 +1,5 @@
 // The log tables of all modes and of the selected modes.
-#include "coupling_file.hpp"
+#include "quask/fcprog/coupling_file.hpp"
 
 #include "quask/fortran_format.hpp"
 #include "quask/strings.hpp"

@@ -1,4 +1,4 @@
-#include "overlaps.hpp"
+#include "quask/fcprog/overlaps.hpp"
 
 #include <algorithm>
 #include <cmath>

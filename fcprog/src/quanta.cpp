@@ -1,8 +1,8 @@
-#include "quanta.hpp"
+#include "quask/fcprog/quanta.hpp"
 
 #include <string>
 
-#include "overlaps.hpp"
+#include "quask/fcprog/overlaps.hpp"
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/strings.hpp"

@@ -1,4 +1,4 @@
-#include "run_checks.hpp"
+#include "quask/fcprog/run_checks.hpp"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "enumeration.hpp"
+#include "quask/fcprog/enumeration.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/strings.hpp"
 

@@ -1,4 +1,4 @@
-#include "settings.hpp"
+#include "quask/fcprog/settings.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "spectrum.hpp"
+#include "quask/fcprog/spectrum.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "coupling_file.hpp"
+#include "quask/fcprog/coupling_file.hpp"
 #include "coupling_fixture.hpp"
 #include "quask/test_support.hpp"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "enumeration.hpp"
-#include "spectrum.hpp"
+#include "quask/fcprog/enumeration.hpp"
+#include "quask/fcprog/spectrum.hpp"
 
 using namespace quask::fcprog;
 

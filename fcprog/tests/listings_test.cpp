@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "listings.hpp"
+#include "quask/fcprog/listings.hpp"
 #include "quask/test_support.hpp"
 
 using namespace quask::fcprog;

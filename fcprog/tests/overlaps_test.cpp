@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "overlaps.hpp"
+#include "quask/fcprog/overlaps.hpp"
 
 using namespace quask::fcprog;
 
@@ -105,7 +105,9 @@ TEST(Overlaps, UndisplacedDistortedModeEvenSquaresSumToOne) {
   const std::vector<double> fc = ladder(400, 1500 * cm, 600 * cm, 0.0);
   double sum = 0.0;
   for (int u = 0; u <= 400; ++u) {
-    if (u % 2 == 1) EXPECT_EQ(fc[u], 0.0);
+    if (u % 2 == 1) {
+      EXPECT_EQ(fc[u], 0.0);
+    }
     sum += fc[u] * fc[u];
   }
   EXPECT_NEAR(sum, 1.0, 1e-12);

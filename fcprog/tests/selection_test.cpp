@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "model.hpp"
-#include "quanta.hpp"
+#include "quask/fcprog/model.hpp"
+#include "quask/fcprog/quanta.hpp"
 #include "quask/errors.hpp"
-#include "settings.hpp"
+#include "quask/fcprog/settings.hpp"
 
 using namespace quask::fcprog;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "quask/errors.hpp"
-#include "spectrum.hpp"
+#include "quask/fcprog/spectrum.hpp"
 
 using namespace quask::fcprog;
 

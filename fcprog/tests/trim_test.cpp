@@ -1,7 +1,7 @@
 // fcprog-trim on listings written by the listing writer.
 #include <gtest/gtest.h>
 
-#include "listings.hpp"
+#include "quask/fcprog/listings.hpp"
 #include "quask/test_support.hpp"
 
 using namespace quask::fcprog;

@@ -316,8 +316,8 @@ struct Script {
       std::vector<Item> items;
       for (std::size_t k = 0; k < n; ++k) {
         const double x = v[r * n + k];
-        line += " " + oracle::bits_of(x);
-        what += " " + oracle::hex_of(x);
+        line.append(" ").append(oracle::bits_of(x));
+        what.append(" ").append(oracle::hex_of(x));
         items.emplace_back(x);
       }
       row(fmt, line, items, what);
@@ -331,8 +331,8 @@ struct Script {
       std::vector<Item> items;
       for (std::size_t k = 0; k < n; ++k) {
         const int x = static_cast<int>(v[r * n + k]);
-        line += " " + std::to_string(x);
-        what += " " + std::to_string(x);
+        line.append(" ").append(std::to_string(x));
+        what.append(" ").append(std::to_string(x));
         items.emplace_back(x);
       }
       row(fmt, line, items, what);
@@ -358,7 +358,9 @@ struct Script {
         ++failures;
       }
     }
-    if (failures == 0) EXPECT_EQ(at, lines.size()) << "gfortran wrote more records";
+    if (failures == 0) {
+      EXPECT_EQ(at, lines.size()) << "gfortran wrote more records";
+    }
   }
 };
 

@@ -254,7 +254,8 @@ TEST_F(Driver, NodeFileWinsOverCount) {
 TEST_F(Driver, LeadingBlanksOfTheRootsAreDropped) {
   control("do_spec_tvcf_ft = 1\n");
   Result r = quask({"-input", "q.inp", "-np", "1"},
-                   {{"QUASK_ROOT", "  " + root.string()}, {"QUASK_MPI_ROOT", " " + mpiroot.string()}});
+                   {{"QUASK_ROOT", std::string("  ").append(root.string())},
+                    {"QUASK_MPI_ROOT", std::string(" ").append(mpiroot.string())}});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("\n    " + mpiroot.string() + "/bin/mpirun -machinefile nodefile " +
                        root.string() + "/bin/optkern-mpi.exe q.inp\n"),

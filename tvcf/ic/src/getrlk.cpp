@@ -1,4 +1,4 @@
-#include "getrlk.hpp"
+#include "quask/tvcf/ic/getrlk.hpp"
 
 #include <cmath>
 #include <fstream>

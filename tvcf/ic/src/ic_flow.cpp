@@ -1,18 +1,18 @@
-#include "ic_flow.hpp"
+#include "quask/tvcf/ic/ic_flow.hpp"
 
 #include <cmath>
 
-#include "getrlk.hpp"
-#include "ic_ftfile.hpp"
-#include "ic_readdushin.hpp"
+#include "quask/tvcf/ic/getrlk.hpp"
+#include "quask/tvcf/ic/ic_ftfile.hpp"
+#include "quask/tvcf/ic/ic_readdushin.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/section_reader.hpp"
 #include "quask/strings.hpp"
-#include "quask/tvcf/optkern_flow.hpp"
-#include "quask/tvcf/numeric.hpp"
-#include "quask/tvcf/optkern_flow.hpp"
+#include "quask/tvcf/core/optkern_flow.hpp"
+#include "quask/tvcf/core/numeric.hpp"
+#include "quask/tvcf/core/optkern_flow.hpp"
 
 namespace quask::tvcf::ic {
 

@@ -1,4 +1,4 @@
-#include "ic_ftfile.hpp"
+#include "quask/tvcf/ic/ic_ftfile.hpp"
 
 #include <bit>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "ic_inputfile.hpp"
+#include "quask/tvcf/ic/ic_inputfile.hpp"
 
 #include <cmath>
 #include <limits>

@@ -1,11 +1,11 @@
-#include "ic_kernel.hpp"
+#include "quask/tvcf/ic/ic_kernel.hpp"
 
 #include <cmath>
 #include <limits>
 #include <vector>
 
 #include "quask/lapack.hpp"
-#include "quask/tvcf/determinant_core.hpp"
+#include "quask/tvcf/core/determinant_core.hpp"
 
 namespace quask::tvcf::ic {
 

@@ -1,4 +1,4 @@
-#include "ic_readdushin.hpp"
+#include "quask/tvcf/ic/ic_readdushin.hpp"
 
 #include <cfloat>
 #include <cmath>

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <vector>
 
-#include "ic_flow.hpp"
-#include "ic_kernel.hpp"
+#include "quask/tvcf/ic/ic_flow.hpp"
+#include "quask/tvcf/ic/ic_kernel.hpp"
 #include "quask/errors.hpp"
-#include "quask/tvcf/optkern_flow.hpp"
+#include "quask/tvcf/core/optkern_flow.hpp"
 
 int main(int argc, char** argv) {
   using namespace quask::tvcf::ic;

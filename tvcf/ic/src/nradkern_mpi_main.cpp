@@ -4,10 +4,10 @@
 #include <fstream>
 #include <vector>
 
-#include "ic_flow.hpp"
-#include "ic_kernel.hpp"
-#include "quask/tvcf/mpi_distribution.hpp"
-#include "quask/tvcf/optkern_flow.hpp"
+#include "quask/tvcf/ic/ic_flow.hpp"
+#include "quask/tvcf/ic/ic_kernel.hpp"
+#include "quask/tvcf/mpi/mpi_distribution.hpp"
+#include "quask/tvcf/core/optkern_flow.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <complex>
 #include <vector>
 
-#include "ic_kernel.hpp"
+#include "quask/tvcf/ic/ic_kernel.hpp"
 #include "ic_test_support.hpp"
-#include "quask/tvcf/numeric.hpp"
+#include "quask/tvcf/core/numeric.hpp"
 
 namespace {
 

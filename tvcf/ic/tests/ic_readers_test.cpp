@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "coupling_fixture.hpp"
-#include "getrlk.hpp"
-#include "ic_inputfile.hpp"
-#include "ic_readdushin.hpp"
+#include "quask/coupling_fixture.hpp"
+#include "quask/tvcf/ic/getrlk.hpp"
+#include "quask/tvcf/ic/ic_inputfile.hpp"
+#include "quask/tvcf/ic/ic_readdushin.hpp"
 #include "ic_test_support.hpp"
 #include "quask/errors.hpp"
 #include "quask/section_reader.hpp"
@@ -400,7 +400,9 @@ TEST(Getrlk, RefusesInconsistentFiles) {
       read_rif(in, r, "nac.dat");
       ADD_FAILURE() << c.what;
     } catch (const Fatal& e) {
-      if (c.message) EXPECT_STREQ(e.what(), c.message) << c.what;
+      if (c.message) {
+        EXPECT_STREQ(e.what(), c.message) << c.what;
+      }
     }
   }
 }
@@ -433,7 +435,10 @@ TEST(Getrlk, DerivativeCouplingFileIsReadWithTheIndexOffsets) {
   // 8 x 8 rows; element (i, j) = 10 i + j.
   std::string text;
   for (int i = 1; i <= 8; ++i) {
-    for (int j = 1; j <= 8; ++j) text += " " + std::to_string(10 * i + j) + (j == 4 ? "\n" : "");
+    for (int j = 1; j <= 8; ++j) {
+      text.append(" ").append(std::to_string(10 * i + j));
+      if (j == 4) text += '\n';
+    }
     text += "\n";
   }
   ictest::write_text("dc.dat", text);

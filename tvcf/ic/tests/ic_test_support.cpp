@@ -44,11 +44,11 @@ void write_nac_new(const std::string& path, int n_local, const std::vector<doubl
   out += " mode freq irrep\n";
   out += " ---- ---- -----\n";
   if (with_rigid) {
-    for (int i = 0; i < 6; ++i) out += " " + std::to_string(i + 1) + " A 0.0 x 999.0\n";
+    for (int i = 0; i < 6; ++i) out.append(" ").append(std::to_string(i + 1)).append(" A 0.0 x 999.0\n");
   }
   for (std::size_t i = 0; i < values.size(); ++i) {
-    out += " " + std::to_string(i + 7) + " A 100.0 x " +
-           quask::fortran::Format("(ES24.16)")(values[i]) + "\n";
+    out.append(" ").append(std::to_string(i + 7)).append(" A 100.0 x ");
+    out.append(quask::fortran::Format("(ES24.16)")(values[i])).append("\n");
   }
   write_text(path, out);
 }
@@ -56,7 +56,8 @@ void write_nac_new(const std::string& path, int n_local, const std::vector<doubl
 void write_nac_old(const std::string& path, const std::vector<double>& values) {
   std::string out;
   for (std::size_t i = 0; i < values.size(); ++i) {
-    out += "m" + std::to_string(i + 1) + " " + quask::fortran::Format("(ES24.16)")(values[i]) + "\n";
+    out.append("m").append(std::to_string(i + 1)).append(" ");
+    out.append(quask::fortran::Format("(ES24.16)")(values[i])).append("\n");
   }
   write_text(path, out);
 }

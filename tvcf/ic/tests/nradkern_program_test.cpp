@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "coupling_fixture.hpp"
+#include "quask/coupling_fixture.hpp"
 #include "ic_test_support.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "quask/tvcf/isc/settings.hpp"
 
-#include "quask/tvcf/readdushin.hpp"
+#include "quask/tvcf/core/readdushin.hpp"
 
 namespace quask::tvcf::isc {
 

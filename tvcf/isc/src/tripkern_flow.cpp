@@ -1,9 +1,9 @@
 // Steps of the ISC correlation programs, shared by tripkern and
 // tripkern-mpi.
-#include "tripkern_flow.hpp"
+#include "quask/tvcf/isc/tripkern_flow.hpp"
 
 #include "quask/errors.hpp"
-#include "quask/tvcf/getdpl.hpp"
+#include "quask/tvcf/core/getdpl.hpp"
 #include "quask/tvcf/isc/settings.hpp"
 
 namespace quask::tvcf::isc {

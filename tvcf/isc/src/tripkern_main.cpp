@@ -1,6 +1,6 @@
 // tripkern: the ISC and reverse-ISC correlation functions in one process.
 #include "quask/errors.hpp"
-#include "tripkern_flow.hpp"
+#include "quask/tvcf/isc/tripkern_flow.hpp"
 
 int main(int argc, char** argv) {
   const std::string control = argc > 1 ? argv[1] : std::string();

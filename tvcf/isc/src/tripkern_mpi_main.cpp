@@ -1,8 +1,8 @@
 // tripkern-mpi: tripkern with the time points spread over the processes of
 // an MPI job. Rank 0 reads the input, broadcasts the model, computes its
 // own block like every other rank, gathers the blocks and writes the files.
-#include "quask/tvcf/mpi_distribution.hpp"
-#include "tripkern_flow.hpp"
+#include "quask/tvcf/mpi/mpi_distribution.hpp"
+#include "quask/tvcf/isc/tripkern_flow.hpp"
 
 namespace {
 

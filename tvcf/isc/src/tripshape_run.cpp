@@ -2,16 +2,16 @@
 
 #include "quask/errors.hpp"
 #include "quask/strings.hpp"
-#include "quask/tvcf/dushindata.hpp"
-#include "quask/tvcf/fft_transform.hpp"
+#include "quask/tvcf/core/dushindata.hpp"
+#include "quask/tvcf/spectrum/fft_transform.hpp"
 #include "quask/tvcf/isc/rate.hpp"
 #include "quask/tvcf/isc/settings.hpp"
 #include "quask/tvcf/isc/tripshape.hpp"
-#include "quask/tvcf/spectrum_ft.hpp"
-#include "quask/tvcf/spectrum_log.hpp"
-#include "quask/tvcf/spectrum_optical.hpp"
-#include "quask/tvcf/spectrum_run.hpp"
-#include "quask/tvcf/spectrum_settings.hpp"
+#include "quask/tvcf/spectrum/spectrum_ft.hpp"
+#include "quask/tvcf/spectrum/spectrum_log.hpp"
+#include "quask/tvcf/spectrum/spectrum_optical.hpp"
+#include "quask/tvcf/spectrum/spectrum_run.hpp"
+#include "quask/tvcf/spectrum/spectrum_settings.hpp"
 
 namespace quask::tvcf::isc {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "coupling_fixture.hpp"
+#include "quask/coupling_fixture.hpp"
 #include "tripkern_support.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "coupling_fixture.hpp"
+#include "quask/coupling_fixture.hpp"
 #include "tripkern_support.hpp"
 
 namespace {
@@ -566,7 +566,6 @@ TEST(Tripkern, InputErrorsEndTheRunWithAMessageAndNoFile) {
 }
 
 TEST(Tripkern, TripshapeReadsTheFileAndReportsTheRates) {
-  if (std::string(QUASK_TRIPSHAPE_EXE).empty()) GTEST_SKIP() << "tripshape is not built";
   const CouplingModel m = rotated_molecule();
   TempDir dir;
   const std::vector<std::string> keys = {

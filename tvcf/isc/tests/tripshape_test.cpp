@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "coupling_fixture.hpp"
+#include "quask/coupling_fixture.hpp"
 #include "quask/tvcf/isc/rate.hpp"
 #include "quask/tvcf/isc/settings.hpp"
-#include "shape_files.hpp"
+#include "quask/shape_files.hpp"
 
 using namespace quask::tvcf;
 using cplx = std::complex<double>;

@@ -1,4 +1,4 @@
-#include "quask/tvcf/mpi_distribution.hpp"
+#include "quask/tvcf/mpi/mpi_distribution.hpp"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // MPI layer of the correlation-function programs.
-#include "quask/tvcf/mpi_layer.hpp"
+#include "quask/tvcf/mpi/mpi_layer.hpp"
 
 #include <cstdint>
 #include <cstdio>

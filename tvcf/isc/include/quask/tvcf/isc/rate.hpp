@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "quask/tvcf/spectrum_grid.hpp"
+#include "quask/tvcf/spectrum/spectrum_grid.hpp"
 
 namespace quask::tvcf::isc {
 

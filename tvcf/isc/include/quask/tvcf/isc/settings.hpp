@@ -7,8 +7,8 @@
 #include <ostream>
 
 #include "quask/namelist.hpp"
-#include "quask/tvcf/dushindata.hpp"
-#include "quask/tvcf/inputfile.hpp"
+#include "quask/tvcf/core/dushindata.hpp"
+#include "quask/tvcf/core/inputfile.hpp"
 
 namespace quask::tvcf::isc {
 

@@ -1,0 +1,251 @@
+// Steps of the optical correlation programs, shared by optkern and
+// optkern-mpi.
+#include "quask/tvcf/core/optkern_flow.hpp"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "quask/errors.hpp"
+#include "quask/file.hpp"
+#include "quask/fortran_format.hpp"
+#include "quask/section_reader.hpp"
+#include "quask/strings.hpp"
+#include "quask/tvcf/core/getdpl.hpp"
+#include "quask/tvcf/core/numeric.hpp"
+#include "quask/tvcf/core/readdushin.hpp"
+
+namespace quask::tvcf {
+
+namespace {
+constexpr const char* kConvert = ".input.convert";
+constexpr double kKelvinPerHartree = 315774.98;
+}  // namespace
+
+void read_section_to_run_log(const std::string& control, const std::string& group,
+                             const fortran::KeyTable& table, const inputfile& in,
+                             const std::function<void()>& check) {
+  read_section_to_log(control, group, table, in.logfile, [&] {
+    check();
+    // The log starts as a copy of the report, which is then removed: a log
+    // of that name would lose the report.
+    if (same_file(trim(in.logfile), kConvert)) {
+      throw Fatal(" The log file " + trim(in.logfile) +
+                  " would be the conversion report that is removed after reading, stop!");
+    }
+  });
+}
+
+void open_run_log(const inputfile& in, std::ofstream& log) {
+  const std::string logfile = trim(in.logfile);
+  log.open(logfile, std::ios::out | std::ios::app | std::ios::binary);
+  if (!log) throw Fatal(" Can not open the log file " + logfile + ", stop!");
+}
+
+void read_optkern_input(const std::string& control, inputfile& in, dushindata& r,
+                        std::ofstream& log) {
+  init(in);
+  read_section_to_run_log(control, "&spec_tvcf", spec_tvcf_keys(in), in,
+                           [&] { check_correlation_settings(in, control); });
+  prepare_data(in);
+  open_run_log(in, log);
+  readdushinout(in, r, log);
+  if (in.herz) getdpl(in, r);
+}
+
+void set_thermal_factors(const inputfile& in, dushindata& r) {
+  const int n = r.nmode;
+  r.invz2.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const double x = kKelvinPerHartree * r.omegae[i] / in.temp / 2.0;
+    const double sh = std::sinh(x);
+    r.invz2[i] = 4.0 * sh * sh;
+  }
+  rdetm(r.invz2.data(), n, r.invz2det);
+}
+
+void set_pass(const inputfile& in, dushindata& r, Pass pass) {
+  const int n = r.nmode;
+  const bool emi = pass == Pass::emi;
+  // s := m^T and d := -m^T v (the inverse of the relation Q = m Q' + v).
+  auto inverse_of = [&](const std::vector<double>& m, const std::vector<double>& v) {
+    for (int i = 1; i <= n; ++i) {
+      double sum = 0.0;
+      for (int j = 1; j <= n; ++j) {
+        at(r.s, n, i, j) = at(m, n, j, i);
+        sum += at(m, n, j, i) * v[j - 1];
+      }
+      r.d[i - 1] = -sum;
+    }
+  };
+  if (in.dushin) {
+    switch (in.sd_type) {
+      case 1:
+        if (emi) inverse_of(r.s1, r.d1); else inverse_of(r.s2, r.d2);
+        break;
+      case 2:
+        r.s = emi ? r.s2 : r.s1;
+        r.d = emi ? r.d2 : r.d1;
+        break;
+      case 3:
+        if (emi) inverse_of(r.s2, r.d2); else inverse_of(r.s1, r.d1);
+        break;
+      case 4:
+        r.s = emi ? r.s1 : r.s2;
+        r.d = emi ? r.d1 : r.d2;
+        break;
+      default:
+        break;
+    }
+  } else {
+    r.d = emi ? r.d1 : r.d2;
+  }
+  if (in.herz) {
+    r.mu0 = emi ? r.mua0 : r.mub0;
+    r.mu1 = emi ? r.mua1 : r.mub1;
+    r.mu2 = emi ? r.mua2 : r.mub2;
+  }
+  if (!emi && !in.samefreq) std::swap(r.omegag, r.omegae);
+  set_thermal_factors(in, r);
+}
+
+void block_data::allocate(int start, int end) {
+  start_tau = start;
+  end_tau = end;
+  n_tau = end >= start ? end - start + 1 : 0;
+  const std::size_t len = static_cast<std::size_t>(n_tau);
+  usqrt_emi.assign(len, cplx{});
+  usqrt_abs.assign(len, cplx{});
+  for (int k = 0; k < 3; ++k) {
+    ft_emi[k].assign(len, cplx{});
+    ft_abs[k].assign(len, cplx{});
+  }
+}
+
+void run_block(const inputfile& in, dushindata& r, block_data& b, const std::string& node,
+               int myid, std::ostream* timing_log) {
+  using clock = std::chrono::steady_clock;
+  const Pass passes[2] = {Pass::emi, Pass::abs};
+  for (int p = 0; p < 2; ++p) {
+    const bool emi = passes[p] == Pass::emi;
+    set_pass(in, r, passes[p]);
+    const auto t0 = clock::now();
+    getintegratedata(in, r, b.n_tau, b.start_tau, b.end_tau,
+                     (emi ? b.usqrt_emi : b.usqrt_abs).data(), (emi ? b.ft_emi : b.ft_abs)[0].data(),
+                     (emi ? b.ft_emi : b.ft_abs)[1].data(), (emi ? b.ft_emi : b.ft_abs)[2].data(),
+                     emi ? "emi" : "abs", emi ? &b.stats_emi : &b.stats_abs);
+    b.seconds[p] = std::chrono::duration<double>(clock::now() - t0).count();
+    if (timing_log) write_timing_line(*timing_log, node, myid, passes[p], b.seconds[p], b.n_tau);
+  }
+}
+
+void place_block(const block_data& b, ft_data& f) {
+  const int orders = f.herz ? 3 : 1;
+  for (int k = 0; k < b.n_tau; ++k) {
+    const int itau = b.start_tau + k;
+    f.usqrt_abs[static_cast<std::size_t>(itau + f.nt)] = b.usqrt_abs[k];
+    f.usqrt_emi[static_cast<std::size_t>(itau + f.nt)] = b.usqrt_emi[k];
+    for (int o = 0; o < orders; ++o) {
+      f.abs(o, itau) = b.ft_abs[o][k];
+      f.emi(o, itau) = b.ft_emi[o][k];
+    }
+  }
+}
+
+namespace {
+void write_stamp(std::ostream& log, const char* fmt) {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t tt = std::chrono::system_clock::to_time_t(now);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm tm{};
+  localtime_r(&tt, &tm);
+  std::string out = "\n";
+  fortran::Format(fmt).write(out, {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                                   tm.tm_min, tm.tm_sec, static_cast<int>(ms)});
+  out += "\n";
+  log << out;
+  log.flush();
+}
+}  // namespace
+
+void write_begin_stamp(std::ostream& log) {
+  write_stamp(log, "(\"Begin:\",2X,I4,\"-\",I2.2,\"-\",I2.2,\" \",I2.2,\":\",I2.2,\":\",I2.2,\".\",I3.3)");
+}
+
+void write_end_stamp(std::ostream& log) {
+  write_stamp(log, "(\"End:  \",2X,I4,\"-\",I2.2,\"-\",I2.2,\" \",I2.2,\":\",I2.2,\":\",I2.2,\".\",I3.3)");
+}
+
+void write_timing_line(std::ostream& log, const std::string& node, int myid, Pass pass,
+                       double seconds, int n_tau) {
+  std::string node4 = node.substr(0, 4);
+  node4.resize(4, ' ');
+  const fortran::Format line(pass == Pass::emi
+                                 ? "(\" Node: \",a4,\" id: \",i4,\" emi time: \",f12.4,\" Points : \",i10)"
+                                 : "(\" Node: \",a4,\" id: \",i4,\" abs time: \",f12.4,\" Points : \",i10)");
+  std::string out;
+  line.write(out, {node4, myid, seconds, n_tau});
+  log << out;
+  log.flush();
+}
+
+void write_singular_report(std::ostream& log, const KernelStats& emi, const KernelStats& abs) {
+  const std::pair<const char*, const KernelStats*> passes[2] = {{"emi", &emi}, {"abs", &abs}};
+  for (const auto& p : passes) {
+    if (p.second->singular == 0) continue;
+    log << " Warning: singular b+a or b-a matrix at " << p.second->singular
+        << " time point(s) of the " << p.first << " pass (first at point "
+        << p.second->first_singular << "); their values are NaN\n";
+  }
+  log.flush();
+}
+
+std::string host_name() {
+  char buf[256] = {0};
+  if (gethostname(buf, sizeof(buf) - 1) != 0) return std::string();
+  return std::string(buf);
+}
+
+void Distribution::gather(const block_data& mine, ft_data* f, KernelStats& emi, KernelStats& abs) {
+  if (f) place_block(mine, *f);
+  emi = mine.stats_emi;
+  abs = mine.stats_abs;
+}
+
+void run_correlation(const std::string& control, Distribution& dist,
+                     const CorrelationFamily& family) {
+  inputfile in;
+  dushindata r;
+  std::ofstream log;
+  const bool root = dist.rank() == 0;
+  if (root) family.read_input(control, in, r, log);
+  dist.share_model(in, r);
+  if (root && in.debug) write_begin_stamp(log);
+
+  ft_data f;
+  if (root) f.allocate(in.nt, in.herz);
+  int start = 0, end = -1;
+  dist.my_block(in.nt, start, end);
+  block_data b;
+  b.allocate(start, end);
+  const inputfile passes = family.pass_settings ? family.pass_settings(in, r) : in;
+  run_block(passes, r, b, dist.node(), dist.rank(), root && in.debug ? &log : nullptr);
+  KernelStats stats_emi, stats_abs;
+  dist.gather(b, root ? &f : nullptr, stats_emi, stats_abs);
+  b = block_data{};
+
+  if (!root) return;
+  write_singular_report(log, stats_emi, stats_abs);
+  complete_functions(f, r);
+  write_ftfile(in.ftfile, f, in.dt, family.titles);
+  if (in.debug) write_end_stamp(log);
+  log.close();
+}
+
+void run_optkern(const std::string& control, Distribution& dist) {
+  run_correlation(control, dist, CorrelationFamily{read_optkern_input, {}, kOpticalFtTitles});
+}
+
+}  // namespace quask::tvcf

@@ -1,0 +1,287 @@
+// Coupling-file and dipole-file readers on synthetic files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "quask/coupling_fixture.hpp"
+#include "quask/errors.hpp"
+#include "quask/tvcf/core/getdpl.hpp"
+#include "quask/tvcf/core/readdushin.hpp"
+
+namespace qt = quask::tvcf;
+namespace fx = quask::testing;
+
+namespace {
+
+class Reader : public ::testing::Test {
+ protected:
+  std::string path(const std::string& name) const { return dir_.file(name); }
+
+  qt::inputfile settings(const std::string& file) const {
+    qt::inputfile in;
+    qt::init(in);
+    in.dsfile = path(file);
+    in.nt = 4;
+    return in;
+  }
+  // Reads the file and returns the log text.
+  std::string read(qt::inputfile& in, qt::dushindata& r,
+                   const qt::ReadDushinOptions& opt = {}) const {
+    std::ostringstream log;
+    qt::readdushinout(in, r, log, opt);
+    return log.str();
+  }
+  std::string fatal_message(qt::inputfile in) const {
+    qt::dushindata r;
+    try {
+      read(in, r);
+    } catch (const quask::Fatal& f) {
+      return f.what();
+    }
+    return "(no error)";
+  }
+
+  quask::test_support::TempDir dir_{"optcore_reader"};
+};
+
+fx::CouplingModel three_modes() {
+  fx::CouplingModel m;
+  m.freq1 = {1000, 2000, 500};
+  m.d1 = {1.0, -2.0, 0.0};
+  m.freq2 = {1100, 1900, 600};
+  m.d2 = {0.5, 0.25, -0.5};
+  return m;
+}
+
+}  // namespace
+
+TEST_F(Reader, ModeTablesAndEnergiesByteExact) {
+  fx::write_coupling_file(path("m.dat"), three_modes());
+  qt::inputfile in = settings("m.dat");
+  in.ead = 0.05;
+  qt::dushindata r;
+  const std::string log = read(in, r);
+  const std::string expected =
+      " Calculate D1:\n"
+      "     imode          Freq(cm-1)             D(a.u.)          Huang_Rhys  Reog. Energy(cm-1)\n"
+      "         2        2000.0000000          -2.0000000           0.0182253          36.4506821\n"
+      "         1        1000.0000000           1.0000000           0.0022782           2.2781676\n"
+      "         3         500.0000000           0.0000000           0.0000000           0.0000000\n"
+      " Total number is :         3\n"
+      " Calculate D2:\n"
+      "         3         600.0000000          -0.5000000           0.0003417           0.2050351\n"
+      "         1        1100.0000000           0.5000000           0.0006265           0.6891457\n"
+      "         2        1900.0000000           0.2500000           0.0002705           0.5140116\n"
+      " Total number is :         3\n"
+      "   1      1.0000000      0.5000000      1.5000000      1.0000000\n"
+      "   2     -2.0000000      0.2500000     -1.7500000      1.0000000\n"
+      "   3      0.0000000     -0.5000000     -0.5000000      1.0000000\n"
+      " Adiabatic Energy             is:       10973.73154 cm-1\n"
+      "\n"
+      " Zero point energy of state 1 is:        1750.00000 cm-1\n"
+      "\n"
+      " Zero point energy of state 2 is:        1800.00000 cm-1\n"
+      "\n"
+      " E0-0                         is:       11023.73154 cm-1\n"
+      "\n"
+      " DE0-0                        is:          50.00000 cm-1\n"
+      "\n"
+      " Reorganiztion Energy 1       is:          38.72885 cm-1\n"
+      "\n"
+      " Reorganiztion Energy 2       is:           1.40819 cm-1\n"
+      "\n"
+      " Vertical Energy      1       is:       10975.13973 cm-1\n"
+      "\n"
+      " Vertical Energy      2       is:       10935.00269 cm-1\n";
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(in.n3, 9);
+  EXPECT_EQ(r.nmode, 3);
+  EXPECT_EQ(r.sym_order[0], 1);  // 7 in the file, less 6
+  EXPECT_EQ(r.sqrtdone_emi.size(), 5u);
+  EXPECT_NEAR(r.de00 * 219474.6307, 50.0, 1e-9);
+}
+
+TEST_F(Reader, RigidBodyModesAndDuschinskyBlocks) {
+  // 3N = 12: with n3all false the six rigid-body records and rows/columns
+  // 1-6 are dropped; with n3all true everything is kept. Rows are written
+  // over several lines.
+  fx::CouplingModel m;
+  m.freq1 = {300, 600, 900, 1200, 1500, 1800};
+  m.freq2 = m.freq1;
+  m.d1 = {1, 2, 3, 4, 5, 6};
+  m.d2 = m.d1;
+  m.s1 = fx::rotation_matrix(6, 0.3);
+  m.s2 = fx::transpose(m.s1, 6);
+  m.values_per_line = 4;
+  fx::write_coupling_file(path("m.dat"), m);
+  qt::inputfile in = settings("m.dat");
+  qt::dushindata r;
+  read(in, r);
+  ASSERT_EQ(r.nmode, 6);
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(r.sym_order[i - 1], i);
+    for (int j = 1; j <= 6; ++j) {
+      EXPECT_EQ(qt::at(r.s1, 6, i, j), m.s1[(i - 1) * 6 + (j - 1)]);
+      EXPECT_EQ(qt::at(r.s2, 6, i, j), m.s1[(j - 1) * 6 + (i - 1)]);
+    }
+  }
+  // A file that holds only real vibrations, read with n3all: 3 header
+  // lines skipped, indices and blocks kept whole.
+  m.all3n = true;
+  fx::write_coupling_file(path("all.dat"), m);
+  qt::inputfile all = settings("all.dat");
+  all.n3all = true;
+  qt::dushindata ra;
+  read(all, ra);
+  ASSERT_EQ(ra.nmode, 6);
+  EXPECT_EQ(all.n3, 6);
+  EXPECT_EQ(ra.sym_order[5], 6);
+  EXPECT_EQ(ra.s1, r.s1);
+  EXPECT_EQ(ra.d1, r.d1);
+}
+
+TEST_F(Reader, ThresholdsEqualisingAndScaling) {
+  fx::write_coupling_file(path("m.dat"), three_modes());
+  {  // |d1| equal to dmin(1) is kept, just below is zeroed (lam too, hr not).
+    qt::inputfile in = settings("m.dat");
+    in.dmin[0] = 1.0;
+    in.dmin[1] = 0.3;
+    qt::dushindata r;
+    const std::string log = read(in, r);
+    EXPECT_EQ(r.d1[0], 1.0);
+    EXPECT_EQ(r.d2[1], 0.0);
+    EXPECT_EQ(r.lam2[1], 0.0);
+    EXPECT_GT(r.hr[3 + 1], 0.0);
+    EXPECT_NE(log.find(" Total number is :         2\n"), std::string::npos);
+  }
+  {  // samefreq with the mean, dd = 1 with samed and samemode 2, scales.
+    qt::inputfile in = settings("m.dat");
+    in.samefreq = true;
+    in.samed = true;
+    in.samemode = 2;
+    in.dd = 1;
+    in.dscale = 2.0;
+    in.freqscale = 0.5;
+    qt::dushindata r;
+    read(in, r);
+    EXPECT_EQ(r.d1, r.d2);
+    EXPECT_EQ(r.d1[1], -4.0);
+    EXPECT_DOUBLE_EQ(r.omegag[0] * 219474.6307, 550.0);  // state 2 frequency, halved
+    EXPECT_EQ(r.omegag, r.omegae);
+    EXPECT_EQ(r.d, (std::vector<double>{2.0, -4.0, 0.0}));
+  }
+  {  // mean frequencies; ISC scalemode 1 scales state 1 only.
+    qt::inputfile in = settings("m.dat");
+    in.samefreq = true;
+    in.samemode = 3;
+    qt::dushindata r;
+    read(in, r);
+    EXPECT_DOUBLE_EQ(r.omegae[0] * 219474.6307, 1050.0);
+    qt::inputfile isc = settings("m.dat");
+    isc.freqscale = 0.9;
+    qt::dushindata ri;
+    read(isc, ri, qt::ReadDushinOptions{.scalemode = 1});
+    EXPECT_DOUBLE_EQ(ri.omegag[0] * 219474.6307, 900.0);
+    EXPECT_DOUBLE_EQ(ri.omegae[0] * 219474.6307, 1100.0);
+  }
+  {  // A negative frequency is used positive; the mode mask.
+    fx::CouplingModel m = three_modes();
+    m.freq1[2] = -500;
+    fx::write_coupling_file(path("neg.dat"), m);
+    qt::inputfile in = settings("neg.dat");
+    in.mode = 2;
+    qt::dushindata r;
+    read(in, r);
+    EXPECT_GT(r.omegag[2], 0.0);
+    EXPECT_EQ(r.iscal, (std::vector<int>{0, 0, 0, 0, 1, 0, 0, 0, 0}));
+  }
+}
+
+TEST_F(Reader, BrokenFilesAreRefusedWithTheirMessage) {
+  fx::write_coupling_file(path("ok.dat"), three_modes());
+  fx::CouplingModel nodush = three_modes();
+  nodush.write_dushin = false;
+  fx::write_coupling_file(path("nodush.dat"), nodush);
+  fx::write_text(path("nomodes.dat"), "      6 num of modes\n  BEGIN_OUTPUT_1\n");
+  fx::write_text(path("nocount.dat"), "no mode count here\n");
+  fx::write_text(path("nosection.dat"), "      9 num of modes\n");
+  std::string text = fx::read_text(path("ok.dat"));
+  text.replace(text.find("1.0000000000000000E+03"), 22, "1.0x00000000000000E+03");
+  fx::write_text(path("badnum.dat"), text);
+  const std::string full = fx::read_text(path("ok.dat"));
+  fx::write_text(path("short.dat"), full.substr(0, full.find("BEGIN_DUSH_DATA_1") + 40));
+
+  struct Case {
+    std::string file;
+    int mode;
+    bool dushin;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"nocount.dat", 0, true, " Can not find 'num of modes' in dushin file!"},
+      {"ok.dat", 4, true, " mode should be 0,1,...,3n-6 ! Stop!"},
+      {"ok.dat", -1, true, " mode should be 0,1,...,3n-6 ! Stop!"},
+      {"nosection.dat", 0, true, " Can not find 'BEGIN_OUTPUT_1' in dushin file!"},
+      {"nodush.dat", 0, true, " Can not find 'BEGIN_DUSH_DATA_1' in dushin file!"},
+      {"nomodes.dat", 0, true, " No vibrational modes in dushin file"},
+      {"missing.dat", 0, true, " Can not open the dushin file"},
+      {"badnum.dat", 0, true, " Error reading the dushin file"},
+      {"short.dat", 0, true, " Error reading the dushin file"},
+  };
+  for (const auto& c : cases) {
+    qt::inputfile in = settings(c.file);
+    in.mode = c.mode;
+    in.dushin = c.dushin;
+    const std::string msg = fatal_message(in);
+    EXPECT_EQ(msg.substr(0, c.message.size()), c.message) << c.file << ": " << msg;
+  }
+  // Without dushin the blocks are not looked for.
+  qt::inputfile in = settings("nodush.dat");
+  in.dushin = false;
+  qt::dushindata r;
+  EXPECT_NO_THROW(read(in, r));
+  EXPECT_EQ(r.s1, qt::identity_matrix(3));
+}
+
+TEST_F(Reader, DipoleTermsFollowTheSymmetryIndex) {
+  fx::CouplingModel m = three_modes();
+  m.sym1 = {9, 8, 7};  // reverse order: the first derivative record is mode 3's
+  m.s1 = fx::rotation_matrix(3, 0.4);
+  m.s2 = fx::transpose(m.s1, 3);
+  fx::write_coupling_file(path("m.dat"), m);
+  const double mu[3] = {1.0, 2.0, 0.5};
+  fx::write_dipole_file(path("dip.dat"), mu, {{0.1, 0.0, 0.0}, {0.0, 0.2, 0.0}, {0.0, 0.0, 0.3}});
+  qt::inputfile in = settings("m.dat");
+  in.herz = true;
+  in.ddplfile = path("dip.dat");
+  qt::dushindata r;
+  read(in, r);
+  qt::getdpl(in, r);
+  EXPECT_DOUBLE_EQ(r.mu0, 5.25);
+  EXPECT_EQ(r.mub0, r.mu0);
+  // a(:, 3) = record 1 = (0.1, 0, 0): mu1(3) = 0.1; a(:, 1) = (0, 0, 0.3).
+  EXPECT_DOUBLE_EQ(r.mu1[2], 0.1);
+  EXPECT_DOUBLE_EQ(r.mu1[0], 0.15);
+  EXPECT_DOUBLE_EQ(r.mu2[0], 0.09);
+  EXPECT_EQ(r.mua1, r.mu1);
+  // b = s2 a: mub2 is symmetric and differs from mua2 when s2 is not I.
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) EXPECT_DOUBLE_EQ(qt::at(r.mub2, 3, i, j), qt::at(r.mub2, 3, j, i));
+  EXPECT_NE(r.mub2, r.mua2);
+
+  // An index outside 1..nmode names the dipole file.
+  m.sym1 = {7, 8, 10};
+  fx::write_coupling_file(path("bad.dat"), m);
+  qt::inputfile bad = settings("bad.dat");
+  bad.herz = true;
+  bad.ddplfile = path("dip.dat");
+  qt::dushindata rb;
+  read(bad, rb);
+  try {
+    qt::getdpl(bad, rb);
+    ADD_FAILURE() << "no error";
+  } catch (const quask::Fatal& f) {
+    EXPECT_NE(std::string(f.what()).find("dip.dat"), std::string::npos);
+  }
+}

@@ -1,0 +1,243 @@
+// optkern as a program: log, F(t) file, refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include "quask/coupling_fixture.hpp"
+
+namespace fx = quask::testing;
+using cplx = std::complex<double>;
+
+namespace {
+
+constexpr double kCm = 219474.6307;
+constexpr double kFs = 0.024188843265;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream is(text);
+  for (std::string l; std::getline(is, l);) out.push_back(l);
+  return out;
+}
+
+struct Row {
+  double t;
+  std::vector<double> v;
+};
+std::vector<Row> rows_of(const std::vector<std::string>& lines) {
+  std::vector<Row> rows;
+  for (std::size_t k = 2; k < lines.size(); ++k) {
+    std::istringstream is(lines[k]);
+    Row r;
+    is >> r.t;
+    for (double x; is >> x;) r.v.push_back(x);
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+int run_optkern(const std::string& control, const std::string& out = "stdout.txt") {
+  return fx::run_to_file({QUASK_OPTKERN_EXE, control}, out, {.timeout_seconds = 120});
+}
+
+fx::CouplingModel displaced() {
+  fx::CouplingModel m;
+  m.freq1 = {500, 1200, 3000};
+  m.freq2 = m.freq1;
+  m.d1 = {20, -12, 8};
+  m.d2 = {15, 10, -6};
+  return m;
+}
+
+const std::vector<std::string> kBasic = {"dsfile = model.dat", "ftfile = ft.dat", "temp = 300",
+                                         "tmax = 20 fs", "dt = 0.5 fs", "edma = 1.2",
+                                         "edme = 0.8"};
+
+}  // namespace
+
+TEST(Optkern, ThreeModeRunWritesTheFunctionsAndTheLog) {
+  fx::ScratchDir dir;
+  fx::write_coupling_file("model.dat", displaced());
+  fx::write_text("run.inp", "text before\n" + fx::spec_section(kBasic) + "&other\n/\n");
+  fx::write_text("ft.dat", "old content that must go\n");
+  ASSERT_EQ(run_optkern("run.inp"), 0) << fx::read_text("stdout.txt");
+  EXPECT_EQ(fx::read_text("stdout.txt"), "");
+
+  const auto log = fx::read_text("spec.log");
+  const auto tables = log.find(" Calculate D1:\n");
+  ASSERT_NE(tables, std::string::npos);
+  EXPECT_GT(tables, 0u);  // the conversion report comes first
+  EXPECT_NE(log.find("dsfile"), std::string::npos);
+  EXPECT_EQ(log.find("Begin:"), std::string::npos);
+  const auto last = log.rfind('\n', log.size() - 2);
+  EXPECT_EQ(log.substr(last + 1, 34), " Vertical Energy      2       is: ");
+  EXPECT_EQ(log.size() - last - 1, 34u + 17u + 6u);
+  EXPECT_FALSE(std::ifstream(".input.convert").good());
+
+  const auto ft = lines_of(fx::read_text("ft.dat"));
+  const int nt = 40;
+  ASSERT_EQ(ft.size(), static_cast<std::size_t>(2 * nt + 3));
+  EXPECT_EQ(ft[0], "#F(t) file");
+  EXPECT_EQ(ft[1],
+            "     #time(fs)        abs_FC_Re        abs_FC_Im        emi_FC_Re        emi_FC_Im");
+  for (std::size_t k = 2; k < ft.size(); ++k) EXPECT_EQ(ft[k].size(), 86u) << ft[k];
+  EXPECT_EQ(ft[2 + nt].substr(0, 14), "       0.00000");
+  EXPECT_EQ(ft[2].substr(0, 14), "     -20.00000");
+
+  // Values: displaced oscillators, S = I, equal frequencies.
+  const auto rows = rows_of(ft);
+  const fx::CouplingModel m = displaced();
+  const double beta = 315774.98 / 300.0;
+  for (int itau = -nt; itau <= nt; ++itau) {
+    const Row& r = rows[itau + nt];
+    const double t = itau * (0.5 / kFs);
+    cplx ea = 0, ee = 0;
+    for (int k = 0; k < 3; ++k) {
+      const double w = m.freq1[k] / kCm;
+      const double coth = 1.0 / std::tanh(beta * w / 2);
+      const cplx shape(coth * (std::cos(w * t) - 1), -std::sin(w * t));
+      ea += w * m.d1[k] * m.d1[k] / 2 * shape;
+      ee += w * m.d2[k] * m.d2[k] / 2 * shape;
+    }
+    const cplx fa = 1.44 * std::exp(ea), fe = 0.64 * std::exp(ee);
+    EXPECT_NEAR(r.v[0], fa.real(), 2e-9) << itau;
+    EXPECT_NEAR(r.v[1], fa.imag(), 2e-9) << itau;
+    EXPECT_NEAR(r.v[2], fe.real(), 2e-9) << itau;
+    EXPECT_NEAR(r.v[3], fe.imag(), 2e-9) << itau;
+  }
+  // Rows at -t are the conjugates of the rows at +t, digit for digit.
+  for (int k = 1; k <= nt; ++k) {
+    const std::string& neg = ft[2 + nt - k];
+    const std::string& pos = ft[2 + nt + k];
+    for (int re : {14, 50}) EXPECT_EQ(neg.substr(re, 18), pos.substr(re, 18));
+    for (int im : {32, 68}) {
+      EXPECT_EQ(neg.substr(im + 3, 15), pos.substr(im + 3, 15));
+      EXPECT_EQ(std::string() + neg[im + 2] + pos[im + 2] == " -" ||
+                    std::string() + neg[im + 2] + pos[im + 2] == "- ",
+                true)
+          << neg << "\n" << pos;
+    }
+  }
+}
+
+TEST(Optkern, HerzbergTellerLayoutAndOnePointGrid) {
+  fx::ScratchDir dir;
+  fx::CouplingModel m = displaced();
+  m.s1 = fx::rotation_matrix(3, 0.2);
+  m.s2 = fx::transpose(m.s1, 3);
+  fx::write_coupling_file("model.dat", m);
+  const double mu[3] = {0.5, 0.1, 0.0};
+  fx::write_dipole_file("dip.dat", mu, {{0.01, 0, 0}, {0, 0.02, 0}, {0, 0, 0.03}});
+  auto keys = kBasic;
+  keys.push_back("herz = .true.");
+  keys.push_back("ddplfile = dip.dat");
+  fx::write_text("run.inp", fx::spec_section(keys));
+  ASSERT_EQ(run_optkern("run.inp"), 0) << fx::read_text("stdout.txt");
+  const auto ft = lines_of(fx::read_text("ft.dat"));
+  ASSERT_EQ(ft.size(), 83u);
+  EXPECT_EQ(ft[1].size(), 218u);
+  EXPECT_EQ(ft[1].substr(82), "      abs_FCHT_Re      abs_FCHT_Im      emi_FCHT_Re      emi_FCHT_Im"
+                              "        abs_HT_Re        abs_HT_Im        emi_HT_Re        emi_HT_Im");
+  for (std::size_t k = 2; k < ft.size(); ++k) ASSERT_EQ(ft[k].size(), 230u);
+  const auto rows = rows_of(ft);
+  EXPECT_NEAR(rows[40].v[0], 0.26, 1e-9);  // FC at t = 0: mu.mu / |det S|
+  EXPECT_EQ(rows[40].v[5], 0.0);           // imaginary parts at t = 0
+
+  // tmax = tmin: one row, at time 0.
+  fx::write_text("zero.inp", fx::spec_section({"dsfile = model.dat", "ftfile = ft0.dat",
+                                               "temp = 300", "tmax = 0", "dt = 1"}));
+  ASSERT_EQ(run_optkern("zero.inp"), 0) << fx::read_text("stdout.txt");
+  const auto ft0 = lines_of(fx::read_text("ft0.dat"));
+  ASSERT_EQ(ft0.size(), 3u);
+  EXPECT_EQ(ft0[2].substr(0, 14), "       0.00000");
+}
+
+TEST(Optkern, SixtyModesAtZeroTemperatureStayBounded) {
+  fx::ScratchDir dir;
+  fx::write_coupling_file("model.dat", fx::make_model(60, 100.0, 3200.0, 5.0, 0.15));
+  fx::write_text("run.inp", fx::spec_section({"dsfile = model.dat", "ftfile = ft.dat",
+                                              "tmax = 50 fs", "dt = 1 fs", "edma = 1.0",
+                                              "edme = 1.0", "sd_type = 1"}));
+  ASSERT_EQ(run_optkern("run.inp"), 0) << fx::read_text("stdout.txt");
+  const auto rows = rows_of(lines_of(fx::read_text("ft.dat")));
+  ASSERT_EQ(rows.size(), 101u);
+  const double f0 = rows[50].v[0];
+  EXPECT_NEAR(f0, 1.0, 1e-8);
+  for (const auto& r : rows) {
+    for (int c = 0; c < 4; c += 2) {
+      ASSERT_TRUE(std::isfinite(r.v[c]) && std::isfinite(r.v[c + 1]));
+      EXPECT_LE(std::hypot(r.v[c], r.v[c + 1]), f0 * (1 + 1e-9)) << r.t;
+    }
+  }
+}
+
+TEST(Optkern, DebugStampsAndTimingLines) {
+  fx::ScratchDir dir;
+  fx::write_coupling_file("model.dat", displaced());
+  auto keys = kBasic;
+  keys.push_back("debug = .true.");
+  keys.push_back("logfile = run.log");
+  fx::write_text("run.inp", fx::spec_section(keys));
+  ASSERT_EQ(run_optkern("run.inp"), 0);
+  const auto log = lines_of(fx::read_text("run.log"));
+  ASSERT_GE(log.size(), 8u);
+  const std::size_t n = log.size();
+  EXPECT_EQ(log[n - 8], "");
+  EXPECT_TRUE(std::regex_match(log[n - 7], std::regex(R"(Begin:  \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})")))
+      << log[n - 7];
+  EXPECT_EQ(log[n - 6], "");
+  const std::regex timing(R"( Node: .{4} id:    0 (emi|abs) time: [ 0-9]{7}\.\d{4} Points :         41)");
+  EXPECT_TRUE(std::regex_match(log[n - 5], timing)) << log[n - 5];
+  EXPECT_EQ(log[n - 5].substr(20, 10), " emi time:");
+  EXPECT_TRUE(std::regex_match(log[n - 4], timing)) << log[n - 4];
+  EXPECT_EQ(log[n - 3], "");
+  EXPECT_TRUE(std::regex_match(log[n - 2], std::regex(R"(End:    \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})")))
+      << log[n - 2];
+  EXPECT_EQ(log[n - 1], "");
+}
+
+TEST(Optkern, BadInputIsRefusedWithAMessageAndNonZeroStatus) {
+  fx::ScratchDir dir;
+  fx::write_coupling_file("model.dat", displaced());
+  auto with = [](std::vector<std::string> keys, const std::string& key, const std::string& line) {
+    bool replaced = false;
+    for (auto& k : keys) {
+      if (k.rfind(key + " ", 0) == 0) {
+        k = line;
+        replaced = true;
+      }
+    }
+    if (!replaced) keys.push_back(line);
+    return keys;
+  };
+  struct Case {
+    std::vector<std::string> keys;
+    std::string message;
+  };
+  const Case cases[] = {
+      {with(kBasic, "dsfile", "dsfile = missing.dat"), "missing.dat"},
+      {with(kBasic, "ftfile", "ftfile = model.dat"), "model.dat"},
+      {with(kBasic, "ftfile", "ftfile = run.inp"), "run.inp"},
+      {with(kBasic, "temp", "temp = -5"), "temp"},
+      {with(kBasic, "dt", "dt = 0"), "dt"},
+      {with(kBasic, "tmax", "tmax = -3 fs"), "tmax"},
+      {with(kBasic, "mode", "mode = 4"), " mode should be 0,1,...,3n-6 ! Stop!"},
+      {with(kBasic, "logfile", "logfile = .input.convert"), "conversion report"},
+  };
+  for (const auto& c : cases) {
+    fx::write_text("run.inp", fx::spec_section(c.keys));
+    const int status = run_optkern("run.inp");
+    const std::string out = fx::read_text("stdout.txt");
+    EXPECT_NE(status, 0) << c.message;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(fx::read_text("model.dat").substr(0, 10), " Synthetic");
+    EXPECT_FALSE(std::ifstream(".input.convert").good()) << c.message;
+  }
+  EXPECT_NE(run_optkern("no-such-control.inp"), 0);
+  EXPECT_NE(fx::run_to_file({QUASK_OPTKERN_EXE}, "stdout.txt", {.timeout_seconds = 60}), 0);
+}
