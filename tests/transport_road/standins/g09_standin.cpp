@@ -223,7 +223,7 @@ void pair_log(std::ostream& out, const Input& inp, bool dimer) {
       e[k - 1] = orbital_energy(k, m.homo);
       c[(k - 1) + (k - 1) * n] = 1.0;
     }
-    char b[64];
+    char b[128];
     std::snprintf(b, sizeof b, "    NBasis =%4d RedAO= T EigKep=  1.00D-06  NBF=%6d", n, n);
     out << b << '\n';
     write_mos(out, e, c, n);
@@ -247,7 +247,7 @@ void pair_log(std::ostream& out, const Input& inp, bool dimer) {
     set(m1.homo, n1 + m2.homo, 0.0030 * dl, 0.015 * dl);
     std::vector<double> e, c;
     solve(n, f, s, e, c);
-    char b[64];
+    char b[128];
     std::snprintf(b, sizeof b, "    NBasis =%4d RedAO= T EigKep=  1.00D-06  NBF=%6d", n, n);
     out << b << '\n';
     write_lowtri(out, s, n);
