@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "time_integral.hpp"
 
 namespace quask::drift {
 
@@ -56,7 +55,7 @@ double HopIntegrand::operator()(double t) const {
 
 double fgr_integral(double xx, double yy, double zz, const ModeTable& modes, const HopSettings& h) {
   const HopIntegrand integrand{hop_offset(xx, yy, zz, h), &modes, short_time_mode(modes, h.sta)};
-  return integral_simpson(integrand, 0.0, h.maxt);
+  return time_integral(integrand, h.maxt);
 }
 
 void pair_rates(UnitCell& cell, const ModeTable& modes, const HopSettings& h) {

@@ -3,7 +3,11 @@
 // applied field gives a hop along its displacement.
 #pragma once
 
+#include <iostream>
+
 #include "me_pointer.hpp"
+#include "quask/fortran_format.hpp"
+#include "quask/transport/golden_rule.hpp"
 #include "unit_cell.hpp"
 
 namespace quask::drift {
@@ -34,6 +38,17 @@ struct HopIntegrand {
   int short_time = 0;  // mode taken in its short-time form (0: none)
   double operator()(double t) const;
 };
+
+// The integral of f from 0 to maxt by the golden-rule Simpson rule in
+// double arithmetic; when 30 levels do not settle, the last estimate is
+// used and one line says so on standard output.
+template <class F>
+double time_integral(const F& f, double maxt) {
+  const transport::SimpsonResult r =
+      transport::integral_simpson(f, 0.0, maxt, nullptr, transport::SimpsonArithmetic::Double);
+  if (!r.converged) std::cout << fortran::list_write("TOO MANY STEPS IN INTEGRAL_SIMPSON") << '\n';
+  return r.s;
+}
 
 // The golden-rule time integral of a hop from 0 to maxt (atomic units).
 double fgr_integral(double xx, double yy, double zz, const ModeTable& modes, const HopSettings& h);

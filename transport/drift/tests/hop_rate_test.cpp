@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "hop_rate.hpp"
-#include "time_integral.hpp"
 
 namespace qd = quask::drift;
 
@@ -75,26 +74,13 @@ TEST(HopRate, ShortTimeFormTakesTheFirstOfTheStrongestModes) {
   EXPECT_EQ(f(0.0), 1.0);
 }
 
-TEST(HopRate, SimpsonStopsWhenSuccessiveValuesAgreeAndReportsNonConvergence) {
-  int calls = 0;
-  const auto cubic = [&](double x) {
-    ++calls;
-    return 1.0 + x * x * x;
-  };
-  EXPECT_NEAR(qd::integral_simpson(cubic, 0.0, 2.0), 2.0 + 4.0, 1e-12);
-  EXPECT_EQ(calls, 5);  // exact at level 3
-
+TEST(HopRate, AnUnsettledIntegralSaysSoOnceAndKeepsItsLastEstimate) {
   // A spike at the lower limit only: every level halves the estimate, so
-  // 30 levels never agree; the level-30 value comes back with one line.
+  // 30 levels never agree.
   testing::internal::CaptureStdout();
-  long evaluations = 0;
-  const auto spike = [&](double x) {
-    ++evaluations;
-    return x == 0.0 ? 1.0 : 0.0;
-  };
-  const double value = qd::integral_simpson(spike, 0.0, 1.0);
+  const auto spike = [](double x) { return x == 0.0 ? 1.0 : 0.0; };
+  const double value = qd::time_integral(spike, 1.0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), " TOO MANY STEPS IN INTEGRAL_SIMPSON\n");
-  EXPECT_EQ(evaluations, (1L << 29) + 1);
   EXPECT_GT(value, 0.0);
   EXPECT_LT(value, 1e-8);
 }
