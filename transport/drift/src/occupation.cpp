@@ -26,6 +26,9 @@ struct Work {
   MePointer& mp;
   std::vector<int> order;   // sweep order: cells i, j, k (k fastest), then their sites
   std::vector<double> den;  // 0..total
+  std::vector<int> nnei;    // 0..total, slots in use
+  std::vector<int> typed;   // sites with a molecule type, ascending
+  std::vector<double> weight;  // drift weight of each slot (see drift_weights)
 };
 
 // Total rate out of site i.
@@ -46,7 +49,7 @@ inline void sub_sigma12(const Work& w, int i, double& sigma1, double& sigma2) {
   const double* hin = sl.hopin.data() + base;
   const double* hout = sl.hopout.data() + base;
   const double* den = w.den.data();
-  const int nnei = w.mp.p[static_cast<std::size_t>(i)].nnei;
+  const int nnei = w.nnei[static_cast<std::size_t>(i)];
   double s1 = 0.0, s2 = 0.0;
   for (int j = 0; j < nnei; ++j) {
     const double dn = den[snei[j]];
@@ -57,26 +60,37 @@ inline void sub_sigma12(const Work& w, int i, double& sigma1, double& sigma2) {
   sigma2 = s2;
 }
 
-// Outgoing flow of site i into empty neighbours, each hop weighted by its
-// length along the field (Angstrom/s).
-double sub_sigmadp(const Work& w, int i) {
+// Weight of each slot of site i in the drift: the outgoing rate times the
+// hop's length along the field (Angstrom/s). Positions, images and rates
+// are fixed during the iteration, so the weights are formed once.
+void drift_weights(Work& w, int i) {
   const Slots& sl = w.mp.slots;
   const Particle& q = w.mp.p[static_cast<std::size_t>(i)];
   const Field& f = w.mp.f;
   const auto& A = w.s.dlatt[0];
   const auto& B = w.s.dlatt[1];
   const auto& C = w.s.dlatt[2];
-  double sigmad = 0.0;
   for (int j = 1; j <= q.nnei; ++j) {
     const std::size_t at = sl.at(i, j);
-    const int n = sl.snei[at];
-    const Particle& r = w.mp.p[static_cast<std::size_t>(n)];
+    const Particle& r = w.mp.p[static_cast<std::size_t>(sl.snei[at])];
     const double dx = (r.x - q.x) + sl.dnx[at] * A[0] + sl.dny[at] * B[0] + sl.dnz[at] * C[0];
     const double dy = (r.y - q.y) + sl.dnx[at] * A[1] + sl.dny[at] * B[1] + sl.dnz[at] * C[1];
     const double dz = (r.z - q.z) + sl.dnx[at] * A[2] + sl.dny[at] * B[2] + sl.dnz[at] * C[2];
     const double rz = (dx * f.x + dy * f.y) + dz * f.z;
-    sigmad += (sl.hopout[at] * rz) * (1.0 - w.den[static_cast<std::size_t>(n)]);
+    w.weight[at] = sl.hopout[at] * rz;
   }
+}
+
+// Outgoing flow of site i into empty neighbours, each hop weighted by its
+// length along the field (Angstrom/s).
+double sub_sigmadp(const Work& w, int i) {
+  const Slots& sl = w.mp.slots;
+  const std::size_t base = sl.at(i, 1);
+  const int* snei = sl.snei.data() + base;
+  const double* weight = w.weight.data() + base;
+  const int nnei = w.nnei[static_cast<std::size_t>(i)];
+  double sigmad = 0.0;
+  for (int j = 0; j < nnei; ++j) sigmad += weight[j] * (1.0 - w.den[static_cast<std::size_t>(snei[j])]);
   return sigmad;
 }
 
@@ -84,16 +98,12 @@ double sub_sigmadp(const Work& w, int i) {
 // outside 0..1 are reported.
 double sub_pq0(const Work& w) {
   double sum = 0.0;
-  int count = 0;
-  for (int m = 1; m <= w.s.total; ++m) {
-    if (w.mp.p[static_cast<std::size_t>(m)].kin == -1) continue;
+  for (int m : w.typed) {
     const double d = w.den[static_cast<std::size_t>(m)];
-    if (d < 0.0) std::cout << list_write("p%den<0@", m, d) << '\n';
-    if (d > 1.0) std::cout << list_write("p%den>1@", m, d) << '\n';
+    if (d < 0.0 || d > 1.0) std::cout << list_write(d < 0.0 ? "p%den<0@" : "p%den>1@", m, d) << '\n';
     sum += d;
-    ++count;
   }
-  return count == 0 ? -1.0 : sum / count;
+  return w.typed.empty() ? -1.0 : sum / static_cast<double>(w.typed.size());
 }
 
 // Drift terms of the sites and, unless the mean occupation is 0, the
@@ -161,8 +171,15 @@ double cell_volume(const SolverSettings& s) {
 
 DriftResult sub_mu(const SolverSettings& s, MePointer& mp) {
   DriftResult r;
-  Work w{s, mp, {}, std::vector<double>(static_cast<std::size_t>(s.total) + 1, 0.0)};
-  for (int m = 1; m <= s.total; ++m) w.den[static_cast<std::size_t>(m)] = mp.p[static_cast<std::size_t>(m)].den;
+  const std::size_t n = static_cast<std::size_t>(s.total) + 1;
+  Work w{s, mp, {}, std::vector<double>(n, 0.0), std::vector<int>(n, 0), {},
+         std::vector<double>(mp.slots.hopout.size(), 0.0)};
+  for (int m = 1; m <= s.total; ++m) {
+    const Particle& q = mp.p[static_cast<std::size_t>(m)];
+    w.den[static_cast<std::size_t>(m)] = q.den;
+    w.nnei[static_cast<std::size_t>(m)] = q.nnei;
+    if (q.kin != -1) w.typed.push_back(m);
+  }
   for (int i = 1; i <= s.sc[0]; ++i)
     for (int j = 1; j <= s.sc[1]; ++j)
       for (int k = 1; k <= s.sc[2]; ++k) {
@@ -174,7 +191,10 @@ DriftResult sub_mu(const SolverSettings& s, MePointer& mp) {
   r.voluc = cell_volume(s);
   r.volsc = r.voluc * s.sc[0] * s.sc[1] * s.sc[2];
   std::vector<double> sigma0(static_cast<std::size_t>(s.total) + 1, 0.0);
-  for (int i : w.order) sigma0[static_cast<std::size_t>(i)] = sub_sigma0(mp, i);
+  for (int i : w.order) {
+    sigma0[static_cast<std::size_t>(i)] = sub_sigma0(mp, i);
+    drift_weights(w, i);
+  }
 
   IterLog log;
   // The mean occupation before the first renormalisation is the target.
