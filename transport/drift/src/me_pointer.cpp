@@ -18,9 +18,12 @@ void allocate_pointer(const SolverSettings& s, MePointer& mp) {
     mp.slots.dny.assign(nslot, 0.0);
     mp.slots.dnz.assign(nslot, 0.0);
   }
-  if (mp.ma.empty()) {
+  // A supercell of more cells than there are sites cannot be built (the run
+  // stops on it once the molecule count is known); its cells are not sized.
+  const __int128 cells = static_cast<__int128>(s.sc[0]) * s.sc[1] * s.sc[2];
+  if (mp.ma.empty() && cells <= s.total) {
     mp.sc = s.sc;
-    const std::size_t ncell = static_cast<std::size_t>(s.sc[0]) * s.sc[1] * s.sc[2];
+    const std::size_t ncell = static_cast<std::size_t>(cells);
     mp.ma.assign(ncell, Index{-1, std::vector<int>(static_cast<std::size_t>(s.maxnuc), -1)});
   }
 }

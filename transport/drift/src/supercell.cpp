@@ -84,11 +84,11 @@ int site_number(int l, int i, int j, int k, int numol, const std::array<int, 3>&
 void build_supercell(SolverSettings& s, const UnitCell& cell, MePointer& mp) {
   for (int i = 0; i < 3; ++i)
     for (int r = 0; r < 3; ++r) s.dlatt[i][r] = s.latt[i][r] * s.sc[i];
-  const std::int64_t nmol =
-      static_cast<std::int64_t>(s.sc[0]) * cell.numol * s.sc[1] * static_cast<std::int64_t>(s.sc[2]);
+  const __int128 nmol = static_cast<__int128>(s.sc[0]) * cell.numol * s.sc[1] * s.sc[2];
   if (s.total < nmol) {
-    const fortran::Item count = nmol <= INT_MAX ? fortran::Item(static_cast<int>(nmol))
-                                                : fortran::Item(static_cast<long long>(nmol));
+    const fortran::Item count =
+        nmol <= INT_MAX ? fortran::Item(static_cast<int>(nmol))
+                        : fortran::Item(static_cast<long long>(std::min<__int128>(nmol, LLONG_MAX)));
     throw Fatal(fortran::list_directed(
         {"Warning: nmol>total! Please reset parameter total!", count, s.total}));
   }
