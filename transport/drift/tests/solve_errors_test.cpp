@@ -74,7 +74,11 @@ TEST(DriftSolveRefusals, EachStopPrintsItsMessageExitsNonZeroAndLeavesNoResult) 
       {"supercell larger than the arrays", [](dt::DriftCase& c) { c.total = 63; }, keep,
        " Warning: nmol>total! Please reset parameter total!          64          63"},
       {"super-cell too large to count in 32 bits",
-       [](dt::DriftCase& c) { c.supercell = {2000000000, 2000000000, 2000000000}; }, keep,
+       [](dt::DriftCase& c) {
+         c.supercell = {2000000000, 2000000000, 2000000000};
+         c.total = 64;
+       },
+       keep,
        " Warning: nmol>total! Please reset parameter total!"},
       {"neighbour nowhere",
        [](dt::DriftCase& c) { c.molecules[0].neighbours[2].d = {0.0, 2.5, 0.0}; }, keep,
