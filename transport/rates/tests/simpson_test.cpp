@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <vector>
 
@@ -65,4 +66,28 @@ TEST(Simpson, AnUnsettledIntegralKeepsItsLastEstimateAndWarns) {
   EXPECT_EQ(r.levels, qt::simpson_max_levels);
   EXPECT_EQ(calls, (1L << 29) + 1);
   EXPECT_NE(warn.str().find("did not converge"), std::string::npos) << warn.str();
+}
+
+TEST(Simpson, DoubleArithmeticCombinesTheLevelsInPlainDoubles) {
+  // The same trapezoid values; the Simpson combination and its test in
+  // double arithmetic (as the master-equation solver integrates) can end on
+  // a value one rounding away from the 128-bit one.
+  auto f = [](double x) { return std::exp(-x * x / 2.0) * std::cos(2.0 * x); };
+  const qt::SimpsonResult quad = qt::integral_simpson(f, 0.0, 7.0, nullptr);
+  const qt::SimpsonResult dbl =
+      qt::integral_simpson(f, 0.0, 7.0, nullptr, qt::SimpsonArithmetic::Double);
+  double st = 0.0, ost = -1.0e30, os = -1.0e30, s = 0.0;
+  int level = 0;
+  for (level = 1; level <= qt::simpson_max_levels; ++level) {
+    qt::integral_trapezia(f, 0.0, 7.0, level, st);
+    s = (4.0 * st - ost) / 3.0;
+    if (std::fabs(s - os) < 1.0e-5 * std::fabs(os)) break;
+    os = s;
+    ost = st;
+  }
+  EXPECT_EQ(dbl.s, s);
+  EXPECT_EQ(dbl.levels, level);
+  EXPECT_EQ(quad.levels, level);
+  EXPECT_NE(quad.s, dbl.s);
+  EXPECT_NEAR(quad.s, dbl.s, 1e-15);
 }

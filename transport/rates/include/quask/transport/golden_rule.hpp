@@ -115,12 +115,19 @@ void integral_trapezia(F& func, double min_x, double max_x, int nn, double& s) {
 // Reports on `warn` a Simpson integral that kept its last estimate.
 void warn_not_converged(std::ostream& warn, double min_x, double max_x, double s);
 
+// How the Simpson value of a level, (4 T_n - T_(n-1)) / 3, and its test
+// against the previous value are evaluated: in 128-bit from the doubles
+// (the hopping-rate programs), or in plain double arithmetic (the
+// master-equation solver). The trapezoid values are the same in both.
+enum class SimpsonArithmetic { Quad, Double };
+
 // Simpson's rule by successive trapezoid refinement, accepted when the
 // estimate changes by less than 1e-5 of the previous one (or stays an exact
 // zero past level 6). After the last level the estimate is kept and, when
 // `warn` is given, reported there.
 template <class F>
-SimpsonResult integral_simpson(F&& func, double min_x, double max_x, std::ostream* warn) {
+SimpsonResult integral_simpson(F&& func, double min_x, double max_x, std::ostream* warn,
+                               SimpsonArithmetic arithmetic = SimpsonArithmetic::Quad) {
   const __float128 tol = static_cast<__float128>(1.0e-5);
   double ost = -1.0e30;
   double os = -1.0e30;
@@ -128,12 +135,17 @@ SimpsonResult integral_simpson(F&& func, double min_x, double max_x, std::ostrea
   SimpsonResult r;
   for (int i = 1; i <= simpson_max_levels; ++i) {
     integral_trapezia(func, min_x, max_x, i, st);
-    r.s = static_cast<double>((static_cast<__float128>(4) * static_cast<__float128>(st) -
-                               static_cast<__float128>(ost)) /
-                              static_cast<__float128>(3));
     r.levels = i;
-    if (static_cast<__float128>(std::fabs(r.s - os)) < tol * static_cast<__float128>(std::fabs(os)))
-      return r;
+    if (arithmetic == SimpsonArithmetic::Double) {
+      r.s = (4.0 * st - ost) / 3.0;
+      if (std::fabs(r.s - os) < 1.0e-5 * std::fabs(os)) return r;
+    } else {
+      r.s = static_cast<double>((static_cast<__float128>(4) * static_cast<__float128>(st) -
+                                 static_cast<__float128>(ost)) /
+                                static_cast<__float128>(3));
+      if (static_cast<__float128>(std::fabs(r.s - os)) < tol * static_cast<__float128>(std::fabs(os)))
+        return r;
+    }
     if (r.s == 0.0 && os == 0.0 && i > 6) return r;
     os = r.s;
     ost = st;
