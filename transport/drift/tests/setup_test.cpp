@@ -146,7 +146,9 @@ TEST(DriftSetup, RefusalsLeaveAnOlderTextUntouched) {
     ts::write_text("common.txt", "an older text\n");
     const ts::RunResult r = ts::run_in(dir.path(), {f.scan ? dt::setup_tscan_exe() : dt::setup_exe()}, true);
     EXPECT_NE(r.status, 0) << f.what;
-    if (f.out) EXPECT_EQ(r.out, f.out) << f.what;
+    if (f.out) {
+      EXPECT_EQ(r.out, f.out) << f.what;
+    }
     EXPECT_EQ(r.err, f.err) << f.what;
     EXPECT_EQ(ts::read_text("common.txt"), "an older text\n") << f.what;
   }

@@ -142,7 +142,9 @@ TEST(DriftSolveOutputs, IterationLogAndTheIterationLimit) {
     ASSERT_EQ(log.size(), c.first_items.size()) << c.iterlimit << " " << c.frequency;
     for (std::size_t k = 0; k < log.size(); ++k) {
       EXPECT_EQ(ts::words(log[k]).at(0), c.first_items[k]) << log[k];
-      if (c.first_items[k] == "too") EXPECT_EQ(log[k], " too many iterations in sub_mu");
+      if (c.first_items[k] == "too") {
+        EXPECT_EQ(log[k], " too many iterations in sub_mu");
+      }
     }
     EXPECT_EQ(r.out.find(" too many iterations in sub_mu") != std::string::npos, c.limit_message) << r.out;
   }

@@ -120,7 +120,9 @@ TEST(Supercell, MatchesAreThoseOfAnExhaustiveSearchInItsOrder) {
       }
     }
     EXPECT_GT(images, 0);
-    if (sc[1] == 1) EXPECT_GT(self, 0);  // one cell along b: +-b is the site's own image
+    if (sc[1] == 1) {
+      EXPECT_GT(self, 0);
+    }  // one cell along b: +-b is the site's own image
   }
 }
 
