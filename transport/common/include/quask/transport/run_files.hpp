@@ -1,0 +1,44 @@
+// Small input files of a transport run (`charge.inp`, `temp.inp`,
+// `SIMU.inp`, `SIMU.dat`, tables written by other programs): opened
+// read-only, never created, and read free-format with every short or
+// unreadable record reported as a message naming the file.
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "quask/list_read.hpp"
+
+namespace quask::transport {
+
+// Opens `path` for reading. False when it does not exist or cannot be
+// opened; a folder or other non-regular file is refused with a Fatal.
+bool open_input(std::ifstream& in, const std::string& path);
+
+// A free-format reader of one open input file that stops the program with
+// a message naming the file and its record when a read fails.
+class InputReader {
+ public:
+  InputReader(std::ifstream& in, std::string path) : in_(in), reader_(in), path_(std::move(path)) {}
+
+  // One record into the targets; the file ending first, or a value of the
+  // wrong kind, is a Fatal.
+  void read(const std::vector<fortran::Target>& targets);
+  template <class... T>
+  void operator()(T&... t) { read(std::vector<fortran::Target>{fortran::Target(t)...}); }
+  // Passes over k records (a missing record is a Fatal).
+  void skip(int k = 1);
+  // As read, but returns false at the end of the file instead.
+  bool try_read(const std::vector<fortran::Target>& targets);
+
+  const std::string& path() const { return path_; }
+  long records() const { return reader_.records(); }
+
+ private:
+  std::ifstream& in_;
+  fortran::ListReader reader_;
+  std::string path_;
+};
+
+}  // namespace quask::transport
