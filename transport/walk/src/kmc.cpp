@@ -1,0 +1,88 @@
+// The walk loop: one table lookup, one random number and no allocation per
+// hop.
+#include "kmc.hpp"
+
+#include "quask/errors.hpp"
+
+namespace quask::walk {
+
+namespace {
+
+[[noreturn]] void no_way_out(const WalkPlan& plan, int isimu, int site) {
+  throw Fatal(" Error: walk " + std::to_string(plan.simu0 + isimu) + " reached site " +
+              std::to_string(site + 1) + ", which has no hop with a positive rate");
+}
+
+[[noreturn]] void stalled(const WalkPlan& plan, int isimu, int site) {
+  throw Fatal(" Error: the clock of walk " + std::to_string(plan.simu0 + isimu) +
+              " no longer advances at site " + std::to_string(site + 1) +
+              " (its hop rates are too large for tsimu)");
+}
+
+}  // namespace
+
+WalkRecord run_walks(const HopTable& table, const WalkPlan& plan, transport::ClockRandom& rng) {
+  WalkRecord rec;
+  rec.ntrack = plan.ntrack;
+  rec.nstep = plan.nstep > 0 ? plan.nstep : 0;
+  const auto nsimu = static_cast<std::size_t>(plan.nsimu);
+  const auto ntrack = static_cast<std::size_t>(rec.ntrack);
+  const auto nstep = static_cast<std::size_t>(rec.nstep);
+  rec.ttrack.assign(ntrack * nsimu, 0.0);
+  rec.xtrack.assign(ntrack * nsimu, {0.0, 0.0, 0.0, 0.0});
+  rec.nsteptrack.assign(ntrack * nsimu, 0);
+  rec.tstep.assign(nstep * nsimu, 0.0);
+  rec.xstep.assign(nstep * nsimu, {0.0, 0.0, 0.0});
+
+  const SiteHops* sites = table.sites.data();
+  const Hop* hops = table.hops.data();
+  const double tsimu = plan.tsimu;
+  const double tsnap = plan.tsnap;
+  const auto detail_steps = static_cast<std::int64_t>(nstep);
+
+  for (std::size_t w = 0; w < nsimu; ++w) {
+    double* tt = rec.ttrack.data() + w * ntrack;
+    std::array<double, 4>* xt = rec.xtrack.data() + w * ntrack;
+    std::int64_t* nt = rec.nsteptrack.data() + w * ntrack;
+    double* ts = rec.tstep.data() + w * nstep;
+    Vec3* xs = rec.xstep.data() + w * nstep;
+
+    int site = 0;
+    double x = 0.0, y = 0.0, z = 0.0;
+    double time = 0.0, time0 = 0.0;
+    std::int64_t istep = 0;
+    std::size_t itrack = 0;
+    for (;;) {
+      ++istep;
+      if (istep <= detail_steps) {
+        ts[istep - 1] = time * 1e6;
+        xs[istep - 1] = {x, y, z};
+      }
+      const SiteHops& s = sites[site];
+      if (!(s.dt > 0.0)) no_way_out(plan, static_cast<int>(w), site);
+      rng.more_random();
+      const double r = rng.draw();
+      const Hop* h = hops + s.first;
+      const int k = choose_hop(h, s.last - s.first, r);
+      const double next = time + s.dt;
+      if (!(next > time)) stalled(plan, static_cast<int>(w), site);
+      time = next;
+      time0 += s.dt;
+      x += h[k].dx[0];
+      y += h[k].dx[1];
+      z += h[k].dx[2];
+      site = h[k].target;
+      if (time0 > tsnap && itrack < ntrack) {
+        time0 -= tsnap;
+        tt[itrack] = time;
+        xt[itrack] = {x, y, z, (x * x + y * y) + z * z};
+        nt[itrack] = istep;
+        ++itrack;
+      }
+      if (time > tsimu && itrack == ntrack && istep >= detail_steps) break;
+    }
+  }
+  return rec;
+}
+
+}  // namespace quask::walk

@@ -1,0 +1,85 @@
+// Bonds and per-site hop tables of the walk.
+#include "walk_system.hpp"
+
+#include <cmath>
+
+#include "quask/errors.hpp"
+
+namespace quask::walk {
+
+namespace {
+
+bool opposite(const Vec3& a, const Vec3& b) {
+  constexpr double tol = 1e-3;  // the tables carry four decimals
+  return std::abs(a[0] + b[0]) < tol && std::abs(a[1] + b[1]) < tol && std::abs(a[2] + b[2]) < tol;
+}
+
+}  // namespace
+
+BondTable build_bonds(const SiteSystem& sys, const TypeRates& rates) {
+  const std::size_t nhop = sys.target.size();
+  BondTable t;
+  t.bond_of_hop.assign(nhop, -1);
+  t.rate.reserve(nhop / 2 + 1);
+  for (int i = 0; i < sys.nmol; ++i) {
+    const auto& type_rates = rates[static_cast<std::size_t>(sys.type[static_cast<std::size_t>(i)])];
+    if (static_cast<std::size_t>(sys.nnei(i)) > type_rates.size())
+      throw Fatal(" Error: site " + std::to_string(i + 1) + " has " + std::to_string(sys.nnei(i)) +
+                  " neighbours, but the rate file of its molecule type " +
+                  std::to_string(sys.type[static_cast<std::size_t>(i)] + 1) + " holds " +
+                  std::to_string(type_rates.size()) + " pairs");
+    for (int h = sys.first[static_cast<std::size_t>(i)], k = 0; h < sys.first[static_cast<std::size_t>(i) + 1]; ++h, ++k) {
+      if (t.bond_of_hop[static_cast<std::size_t>(h)] >= 0) continue;
+      const int b = static_cast<int>(t.rate.size());
+      t.rate.push_back(type_rates[static_cast<std::size_t>(k)]);
+      t.bond_of_hop[static_cast<std::size_t>(h)] = b;
+      const int j = sys.target[static_cast<std::size_t>(h)];
+      int reverse = -1, fallback = -1;
+      for (int l = sys.first[static_cast<std::size_t>(j)]; l < sys.first[static_cast<std::size_t>(j) + 1]; ++l) {
+        if (sys.target[static_cast<std::size_t>(l)] != i || t.bond_of_hop[static_cast<std::size_t>(l)] >= 0) continue;
+        if (opposite(sys.dx[static_cast<std::size_t>(l)], sys.dx[static_cast<std::size_t>(h)])) {
+          reverse = l;
+          break;
+        }
+        if (fallback < 0) fallback = l;
+      }
+      if (reverse < 0) reverse = fallback;
+      if (reverse < 0)
+        throw Fatal(" Error: the hop from site " + std::to_string(i + 1) + " (neighbour " +
+                    std::to_string(k + 1) + ") to site " + std::to_string(j + 1) +
+                    " has no reverse hop: the pair is listed in one direction only");
+      t.bond_of_hop[static_cast<std::size_t>(reverse)] = b;
+    }
+  }
+  return t;
+}
+
+HopTable build_hop_table(const SiteSystem& sys, const BondTable& bonds) {
+  HopTable t;
+  t.sites.resize(static_cast<std::size_t>(sys.nmol));
+  t.hops.resize(sys.target.size());
+  for (int i = 0; i < sys.nmol; ++i) {
+    const int first = sys.first[static_cast<std::size_t>(i)];
+    const int end = sys.first[static_cast<std::size_t>(i) + 1];
+    double total = 0.0;
+    for (int h = first; h < end; ++h)
+      total += bonds.rate[static_cast<std::size_t>(bonds.bond_of_hop[static_cast<std::size_t>(h)])];
+    SiteHops& s = t.sites[static_cast<std::size_t>(i)];
+    s.first = first;
+    s.last = first;
+    s.dt = total > 0.0 ? (1.0 / total) * 1e9 : 0.0;
+    double cum = 0.0;
+    for (int h = first; h < end; ++h) {
+      const double w = bonds.rate[static_cast<std::size_t>(bonds.bond_of_hop[static_cast<std::size_t>(h)])];
+      cum = h == first ? w / total : cum + w / total;
+      Hop& hop = t.hops[static_cast<std::size_t>(h)];
+      hop.cum = cum;
+      hop.dx = sys.dx[static_cast<std::size_t>(h)];
+      hop.target = sys.target[static_cast<std::size_t>(h)];
+      if (w > 0.0) s.last = h;
+    }
+  }
+  return t;
+}
+
+}  // namespace quask::walk

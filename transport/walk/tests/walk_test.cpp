@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "kmc.hpp"
+#include "quask/errors.hpp"
+#include "quask/test_support.hpp"
+#include "track_files.hpp"
+#include "walk_fixture.hpp"
+#include "walk_system.hpp"
+
+namespace wk = quask::walk;
+namespace qt = quask::transport;
+using quask::test_support::read_lines;
+using quask::test_support::run_in;
+using quask::test_support::TempDir;
+
+namespace {
+
+// A system from (type, [(target, dx)]) lists, 1-based as in the files.
+wk::SiteSystem make_system(const std::vector<walk_fixture::Site>& sites, int ntype) {
+  wk::SiteSystem s;
+  s.nmol = static_cast<int>(sites.size());
+  s.nmoltyp = ntype;
+  for (const auto& site : sites) {
+    s.type.push_back(site.type - 1);
+    s.first.push_back(static_cast<int>(s.target.size()));
+    for (const auto& l : site.links) {
+      s.target.push_back(l.site - 1);
+      s.dx.push_back(l.dx);
+    }
+    s.maxnei = std::max(s.maxnei, static_cast<int>(site.links.size()));
+  }
+  s.first.push_back(static_cast<int>(s.target.size()));
+  return s;
+}
+
+double hop_rate(const wk::SiteSystem& s, const wk::BondTable& b, int site, int k) {
+  return b.rate[static_cast<std::size_t>(b.bond_of_hop[static_cast<std::size_t>(s.first[static_cast<std::size_t>(site - 1)] + k - 1)])];
+}
+
+}  // namespace
+
+TEST(Bonds, OneRateServesBothDirectionsFromTheLowerSite) {
+  // Sites 2 and 7 of an 8-site chain; site 2 (type 1) reads 1e12 for its
+  // hop, site 7 (type 2) reads 3e12: both directions hop with 1e12.
+  std::vector<walk_fixture::Site> sites(8, {1, {}});
+  sites[1] = {1, {{7, {5, 0, 0}}}};
+  sites[6] = {2, {{2, {-5, 0, 0}}}};
+  const auto sys = make_system(sites, 2);
+  const auto bonds = wk::build_bonds(sys, {{1e12}, {3e12}});
+  EXPECT_EQ(bonds.rate.size(), 1u);
+  EXPECT_EQ(hop_rate(sys, bonds, 2, 1), 1e12);
+  EXPECT_EQ(hop_rate(sys, bonds, 7, 1), 1e12);
+}
+
+TEST(Bonds, ImagesOfOnePairAreMatchedByOppositeDisplacement) {
+  // Two sites in a ring of two cells: each reaches the other along +x and
+  // -x, as two pairs with their own rates.
+  const std::vector<walk_fixture::Site> sites = {
+      {1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}},
+      {1, {{1, {5, 0, 0}}, {1, {-5, 0, 0}}}},
+  };
+  const auto sys = make_system(sites, 1);
+  const auto bonds = wk::build_bonds(sys, {{1e12, 2e12}});
+  EXPECT_EQ(hop_rate(sys, bonds, 1, 1), 1e12);
+  EXPECT_EQ(hop_rate(sys, bonds, 1, 2), 2e12);
+  EXPECT_EQ(hop_rate(sys, bonds, 2, 2), 1e12);  // -x, the reverse of site 1's +x
+  EXPECT_EQ(hop_rate(sys, bonds, 2, 1), 2e12);
+  // A site whose neighbours include itself (one cell along x).
+  const auto self = make_system({{1, {{1, {5, 0, 0}}, {1, {-5, 0, 0}}}}}, 1);
+  const auto b2 = wk::build_bonds(self, {{4e12, 4e12}});
+  EXPECT_EQ(b2.rate.size(), 1u);
+}
+
+TEST(Bonds, RefusesOneWayPairsAndMissingRateRecords) {
+  struct Case {
+    std::vector<walk_fixture::Site> sites;
+    std::vector<std::vector<double>> rates;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{{1, {{2, {5, 0, 0}}}}, {1, {}}}, {{1e12}}, "in one direction only"},
+      {{{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}}, {1, {{1, {-5, 0, 0}}, {1, {5, 0, 0}}}}},
+       {{1e12}}, "holds 1 pairs"},
+  };
+  for (const Case& c : cases) {
+    try {
+      wk::build_bonds(make_system(c.sites, 1), c.rates);
+      ADD_FAILURE() << c.message;
+    } catch (const quask::Fatal& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(HopTable, ProbabilitiesWaitingTimeAndChoice) {
+  const auto sys = make_system({{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}},
+                                {1, {{1, {-5, 0, 0}}, {1, {5, 0, 0}}}}}, 1);
+  const auto table = wk::build_hop_table(sys, wk::build_bonds(sys, {{1e12, 3e12}}));
+  const auto& s = table.sites[0];
+  EXPECT_DOUBLE_EQ(table.hops[0].cum, 0.25);
+  EXPECT_DOUBLE_EQ(table.hops[1].cum, 1.0);
+  EXPECT_DOUBLE_EQ(s.dt, 2.5e-4);
+  const wk::Hop* h = &table.hops[static_cast<std::size_t>(s.first)];
+  const int last = s.last - s.first;
+  EXPECT_EQ(wk::choose_hop(h, last, 0.0), 0);
+  EXPECT_EQ(wk::choose_hop(h, last, 0.2499999), 0);
+  EXPECT_EQ(wk::choose_hop(h, last, 0.25), 1);  // equal to the sum: the next hop
+  EXPECT_EQ(wk::choose_hop(h, last, 0.9999999), 1);
+  // A trailing hop of zero rate is never taken, not even by rounding.
+  const auto zero = make_system({{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}},
+                                 {1, {{1, {-5, 0, 0}}, {1, {5, 0, 0}}}}}, 1);
+  const auto t2 = wk::build_hop_table(zero, wk::build_bonds(zero, {{1e12, 0.0}}));
+  EXPECT_EQ(wk::choose_hop(&t2.hops[0], t2.sites[0].last - t2.sites[0].first, 1.0), 0);
+}
+
+namespace {
+
+// A ring of two sites whose hops all last `hop_ns` (the total rate of a
+// site is 1 / hop_ns).
+wk::HopTable fixed_step_ring(double hop_ns) {
+  const double rate = 0.5 / (hop_ns * 1e-9);
+  const auto sys = make_system({{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}},
+                                {1, {{1, {5, 0, 0}}, {1, {-5, 0, 0}}}}}, 1);
+  return wk::build_hop_table(sys, wk::build_bonds(sys, {{rate, rate}}));
+}
+
+wk::WalkRecord walk(const wk::HopTable& t, double tsimu, double tsnap, int nstep, int nsimu = 1) {
+  qt::FixedSeedSource seeds(11);
+  qt::ClockRandom rng(seeds);
+  rng.init_random_seed();
+  const int ntrack = static_cast<int>(std::round(tsimu / tsnap));
+  return wk::run_walks(t, {tsimu, tsnap, ntrack, nstep, nsimu, 1}, rng);
+}
+
+}  // namespace
+
+TEST(Walk, SnapshotsFallOnTheHopsThatCrossTsnap) {
+  const auto rec = walk(fixed_step_ring(0.375), 3.0, 1.0, 0);
+  ASSERT_EQ(rec.ntrack, 3);
+  EXPECT_DOUBLE_EQ(rec.ttrack[0], 1.125);
+  EXPECT_DOUBLE_EQ(rec.ttrack[1], 2.25);
+  EXPECT_DOUBLE_EQ(rec.ttrack[2], 3.375);
+  EXPECT_EQ(rec.nsteptrack[0], 3);
+  EXPECT_EQ(rec.nsteptrack[2], 9);
+  for (int j = 0; j < 3; ++j) {
+    const auto& x = rec.xtrack[static_cast<std::size_t>(j)];
+    EXPECT_EQ(x[3], (x[0] * x[0] + x[1] * x[1]) + x[2] * x[2]);
+    EXPECT_EQ(std::fmod(std::abs(x[0]), 10.0), rec.nsteptrack[static_cast<std::size_t>(j)] % 2 ? 5.0 : 0.0);
+  }
+}
+
+TEST(Walk, EveryTrackRowIsFilledEvenWhenHopsAreLong) {
+  // Hops of 2.5 ns with tsnap 1: one snapshot per hop, so the walk runs on
+  // past tsimu = 3 until its three rows are taken.
+  const auto rec = walk(fixed_step_ring(2.5), 3.0, 1.0, 0);
+  EXPECT_EQ(rec.ttrack, (std::vector<double>{2.5, 5.0, 7.5}));
+  // tsimu 10 and tsnap 4: three rows (2.5 goes to 3), the last past tsimu.
+  const auto rec2 = walk(fixed_step_ring(0.375), 10.0, 4.0, 0, 2);
+  ASSERT_EQ(rec2.ntrack, 3);
+  for (int w = 0; w < 2; ++w) EXPECT_GT(rec2.ttrack[static_cast<std::size_t>(w * 3 + 2)], 10.0);
+}
+
+TEST(Walk, DetailRowsHoldTheStateBeforeEachHop) {
+  const auto rec = walk(fixed_step_ring(0.375), 0.5, 0.25, 3);
+  ASSERT_EQ(rec.nstep, 3);
+  EXPECT_EQ(rec.tstep[0], 0.0);
+  EXPECT_EQ(rec.xstep[0], (wk::Vec3{0, 0, 0}));
+  EXPECT_DOUBLE_EQ(rec.tstep[1], 0.375e6);
+  EXPECT_DOUBLE_EQ(rec.tstep[2], 0.75e6);
+  EXPECT_EQ(std::abs(rec.xstep[1][0]), 5.0);
+  const auto text = quask::test_support::split_lines(wk::detail_text(rec, 0));
+  ASSERT_EQ(text.size(), 4u);
+  EXPECT_EQ(text[0], "              3");
+  EXPECT_EQ(text[2].substr(0, 17), "   0.37500000E+06");
+  EXPECT_EQ(text[2].size(), 68u);
+}
+
+TEST(Walk, TrackRecordsAreNinetyFiveColumns) {
+  const auto rec = walk(fixed_step_ring(0.375), 3.0, 1.0, 0);
+  const auto lines = quask::test_support::split_lines(wk::track_text(rec, 0));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].size(), 95u);
+  EXPECT_EQ(lines[0].substr(0, 17), "   0.11250000E+01");
+  EXPECT_EQ(lines[0].substr(85), "         3");
+  EXPECT_EQ(wk::numbered_file("track", 41), "track0041.dat");
+}
+
+TEST(Walk, ASiteWithoutWayOutStopsTheRun) {
+  const auto sys = make_system({{1, {{2, {5, 0, 0}}}}, {2, {{1, {-5, 0, 0}}}}}, 2);
+  const auto t = wk::build_hop_table(sys, wk::build_bonds(sys, {{0.0}, {0.0}}));
+  EXPECT_THROW(walk(t, 1.0, 0.1, 0), quask::Fatal);
+}
+
+// ---- The programs ----
+
+namespace {
+
+const std::string kConfig = "TSIMU 2\nTsnap 0.5\nnstep 0\n temp 1\n";
+
+std::vector<walk_fixture::Site> ring4() {
+  std::vector<walk_fixture::Site> s;
+  for (int i = 1; i <= 4; ++i)
+    s.push_back({i, {{i % 4 + 1, {5, 0, 0}}, {(i + 2) % 4 + 1, {-5, 0, 0}}}});
+  return s;
+}
+
+}  // namespace
+
+TEST(WalkProgram, EchoesSettingsAndWritesNumberedTracks) {
+  TempDir dir("ct-walk");
+  walk_fixture::write_walk_folder(dir, kConfig + "temperature 300\nmol_limit 2\n", ring4(), 4,
+                                  {{1e10, 1e10}, {2e10, 2e10}}, "_large.dat", 'L', "41 10");
+  const auto res = run_in(dir.path(), {QUASK_CT_WALK_EXE});
+  ASSERT_EQ(res.status, 0) << res.out;
+  EXPECT_EQ(res.out,
+            "TSIMU            2.000\n"
+            "Tsnap            0.500\n"
+            "nstep                0\n"
+            "temperature   300.0000\n"
+            "mol_limit            2\n"
+            "nmoltyp/mol_limit    2\n");
+  for (int w = 41; w <= 50; ++w) {
+    const auto lines = read_lines(dir.file(wk::numbered_file("track", w)));
+    EXPECT_EQ(lines.size(), 4u);
+  }
+  EXPECT_FALSE(dir.exists("track0040.dat"));
+  EXPECT_FALSE(dir.exists("track0051.dat"));
+  EXPECT_FALSE(dir.exists("detail0041.dat"));
+}
+
+TEST(WalkProgram, HolesAndTheScanTwinReadTheirOwnFiles) {
+  TempDir dir("ct-walk-tscan");
+  walk_fixture::write_walk_folder(dir, kConfig + "temp 300\nnstep 2\n", ring4(), 4,
+                                  {{1e10, 1e10}, {1e10, 1e10}, {1e10, 1e10}, {1e10, 1e10}}, ".dat",
+                                  'H', "1 1");
+  dir.write("temp.inp", "250 K\n");
+  dir.write("SYS_large.dat", "MOLECULE  0\n");  // pruned files are not read
+  const auto res = run_in(dir.path(), {QUASK_CT_WALK_TSCAN_EXE});
+  ASSERT_EQ(res.status, 0) << res.out;
+  EXPECT_EQ(res.out.find("temp"), std::string::npos);
+  EXPECT_NE(res.out.find("nmoltyp/mol_limit    1"), std::string::npos);
+  EXPECT_EQ(read_lines(dir.file("track0001.dat")).size(), 4u);
+  EXPECT_EQ(read_lines(dir.file("detail0001.dat")).size(), 3u);
+}
+
+TEST(WalkProgram, RefusalsGiveTheirMessageAndWriteNoTrack) {
+  struct Case {
+    std::string name;
+    std::function<void(const TempDir&)> spoil;
+    std::string message;
+    bool on_stderr = false;
+  };
+  const std::vector<Case> cases = {
+      {"no config", [](const TempDir& d) { std::remove(d.file("config.txt").c_str()); },
+       "***** CONFIG.TXT NOT FOUND *****"},
+      {"no charge", [](const TempDir& d) { std::remove(d.file("charge.inp").c_str()); },
+       "***** CHARGE.INP NOT FOUND *****"},
+      {"hole word", [](const TempDir& d) { d.write("charge.inp", "hole\n"); },
+       "STOP ***** Warning: chargetype is not correctly set *****", true},
+      {"capital", [](const TempDir& d) { d.write("charge.inp", "E\n"); },
+       "STOP ***** Warning: chargetype is not correctly set *****", true},
+      {"no V file", [](const TempDir& d) { std::remove(d.file("VL03_large.dat").c_str()); },
+       "***** V*.DAT NOT FOUND *****\nVL03_large.dat\n"},
+      {"no W file", [](const TempDir& d) { std::remove(d.file("WL02_large.dat").c_str()); },
+       "***** W*.DAT NOT FOUND *****\nWL02_large.dat\n"},
+      {"no SYS", [](const TempDir& d) { std::remove(d.file("SYS_large.dat").c_str()); },
+       "***** SYS_large.DAT NOT FOUND *****"},
+      {"zero molecules", [](const TempDir& d) { d.write("SYS_large.dat", "MOLECULE  0\n"); },
+       "***** SYS_large.DAT NOT FOUND *****"},
+      {"no SSYS", [](const TempDir& d) { std::remove(d.file("SSYS_large.dat").c_str()); },
+       "***** SSYS_large.DAT NOT FOUND *****"},
+      {"no tsimu", [](const TempDir& d) { d.write("config.txt", "tsnap 1\nnstep 0\n"); },
+       "key tsimu is not set"},
+      {"no snapshot", [](const TempDir& d) { d.write("config.txt", "tsimu 0.4\ntsnap 1\nnstep 0\n"); },
+       "no snapshots"},
+      {"walk 10000", [](const TempDir& d) { d.write("SIMU.inp", "9999 2\n"); },
+       "do not fit the four digits"},
+      {"negative rate",
+       [](const TempDir& d) { d.write("WL02_large.dat", walk_fixture::w_text({1e10, -1e10})); },
+       "WL02_large.dat record 2"},
+      {"NaN rate",
+       [](const TempDir& d) {
+         d.write("WL01_large.dat", "   10.0000 meV NaN 1/s  0.1E+01 ns\n   10.0000 meV 1.0 1/s 1 ns\n");
+       },
+       "WL01_large.dat record 1"},
+      {"mol_limit above types", [](const TempDir& d) { d.write("config.txt", kConfig + "mol_limit 5\n"); },
+       "mol_limit 5 exceeds"},
+      {"no SIMU", [](const TempDir& d) { std::remove(d.file("SIMU.inp").c_str()); },
+       "SIMU.inp cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir("ct-walk");
+    walk_fixture::write_walk_folder(dir, kConfig, ring4(), 4,
+                                    {{1e10, 1e10}, {1e10, 1e10}, {1e10, 1e10}, {1e10, 1e10}});
+    c.spoil(dir);
+    const auto res = run_in(dir.path(), {QUASK_CT_WALK_EXE}, true);
+    EXPECT_NE(res.status, 0) << c.name;
+    EXPECT_NE((c.on_stderr ? res.err : res.out).find(c.message), std::string::npos)
+        << c.name << ": " << res.out << res.err;
+    EXPECT_FALSE(dir.exists("track0001.dat")) << c.name;
+  }
+}
+
+TEST(WalkProgram, TscanStopsAtAMissingTempInpBeforeSimuInp) {
+  TempDir dir("ct-walk-tscan");
+  walk_fixture::write_walk_folder(dir, kConfig, ring4(), 4, {{1e10, 1e10}}, ".dat");
+  std::remove(dir.file("SIMU.inp").c_str());
+  const auto res = run_in(dir.path(), {QUASK_CT_WALK_TSCAN_EXE});
+  EXPECT_NE(res.status, 0);
+  EXPECT_NE(res.out.find("***** TEMP.INP NOT FOUND *****"), std::string::npos) << res.out;
+}
+
+TEST(WalkProgram, NoWalksWriteNoFile) {
+  TempDir dir("ct-walk");
+  walk_fixture::write_walk_folder(dir, kConfig + "mol_limit 1\n", ring4(), 4, {{1e10, 1e10}},
+                                  "_large.dat", 'L', "1 0");
+  const auto res = run_in(dir.path(), {QUASK_CT_WALK_EXE});
+  EXPECT_EQ(res.status, 0) << res.out;
+  EXPECT_FALSE(dir.exists("track0001.dat"));
+}
