@@ -18,9 +18,9 @@ std::uint64_t splitmix64(std::uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-timespec now() {
+timespec now(clockid_t clock = CLOCK_REALTIME) {
   timespec ts{};
-  ::clock_gettime(CLOCK_REALTIME, &ts);
+  ::clock_gettime(clock, &ts);
   return ts;
 }
 
@@ -35,8 +35,11 @@ ClockReading SystemSeedSource::clock() {
 }
 
 int SystemSeedSource::millisecond() {
+  // Read before every hop of a walk: the coarse wall clock (updated every
+  // few milliseconds) costs a few nanoseconds where the fine one costs tens,
+  // and its tenths of a second, all the discard depends on, are the same.
   // Local time differs from UTC by whole minutes: the millisecond is the same.
-  return static_cast<int>(now().tv_nsec / 1000000);
+  return static_cast<int>(now(CLOCK_REALTIME_COARSE).tv_nsec / 1000000);
 }
 
 std::uint64_t SystemSeedSource::entropy() {

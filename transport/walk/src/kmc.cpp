@@ -35,7 +35,10 @@ WalkRecord run_walks(const HopTable& table, const WalkPlan& plan, transport::Clo
   rec.xstep.assign(nstep * nsimu, {0.0, 0.0, 0.0});
 
   const SiteHops* sites = table.sites.data();
-  const Hop* hops = table.hops.data();
+  const double* cum = table.cum.data();
+  const HopMove* moves = table.moves.data();
+  const Vec3* displacements = table.displacements.data();
+  const auto stride = static_cast<std::size_t>(table.stride);
   const double tsimu = plan.tsimu;
   const double tsnap = plan.tsnap;
   const auto detail_steps = static_cast<std::int64_t>(nstep);
@@ -58,20 +61,22 @@ WalkRecord run_walks(const HopTable& table, const WalkPlan& plan, transport::Clo
         ts[istep - 1] = time * 1e6;
         xs[istep - 1] = {x, y, z};
       }
+      const std::size_t base = static_cast<std::size_t>(site) * stride;
+      __builtin_prefetch(moves + base);
       const SiteHops& s = sites[site];
       if (!(s.dt > 0.0)) no_way_out(plan, static_cast<int>(w), site);
       rng.more_random();
       const double r = rng.draw();
-      const Hop* h = hops + s.first;
-      const int k = choose_hop(h, s.last - s.first, r);
+      const HopMove& m = moves[base + static_cast<std::size_t>(choose_hop(cum + base, s.last, r))];
       const double next = time + s.dt;
       if (!(next > time)) stalled(plan, static_cast<int>(w), site);
       time = next;
       time0 += s.dt;
-      x += h[k].dx[0];
-      y += h[k].dx[1];
-      z += h[k].dx[2];
-      site = h[k].target;
+      const Vec3& d = displacements[m.dx];
+      x += d[0];
+      y += d[1];
+      z += d[2];
+      site = m.target;
       if (time0 > tsnap && itrack < ntrack) {
         time0 -= tsnap;
         tt[itrack] = time;

@@ -40,9 +40,11 @@ struct WalkRecord {
 // cumulative probability exceeds r (a draw equal to a cumulative sum moves
 // on), or the last hop of positive rate when rounding leaves r at or above
 // every sum.
-inline int choose_hop(const Hop* h, int last, double r) {
+// The sums never decrease, so the position of the first sum above r is the
+// number of sums at or below it, counted without a branch.
+inline int choose_hop(const double* cum, int last, double r) {
   int k = 0;
-  while (k < last && !(h[k].cum > r)) ++k;
+  for (int i = 0; i < last; ++i) k += cum[i] <= r;
   return k;
 }
 

@@ -2,6 +2,9 @@
 #include "walk_system.hpp"
 
 #include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
 
 #include "quask/errors.hpp"
 
@@ -54,29 +57,54 @@ BondTable build_bonds(const SiteSystem& sys, const TypeRates& rates) {
   return t;
 }
 
+namespace {
+
+// The exact bits of a displacement, for finding equal ones.
+struct Vec3Bits {
+  std::size_t operator()(const Vec3& v) const {
+    std::uint64_t h = 0;
+    for (double d : v) {
+      std::uint64_t bits;
+      std::memcpy(&bits, &d, sizeof bits);
+      h = (h ^ bits) * 0x100000001b3ULL + (h >> 29);
+    }
+    return static_cast<std::size_t>(h);
+  }
+};
+
+}  // namespace
+
 HopTable build_hop_table(const SiteSystem& sys, const BondTable& bonds) {
   HopTable t;
+  std::unordered_map<Vec3, int, Vec3Bits> index;
+  for (int i = 0; i < sys.nmol; ++i) t.stride = std::max(t.stride, sys.nnei(i));
+  const auto stride = static_cast<std::size_t>(t.stride);
   t.sites.resize(static_cast<std::size_t>(sys.nmol));
-  t.hops.resize(sys.target.size());
+  t.cum.assign(static_cast<std::size_t>(sys.nmol) * stride, 2.0);
+  t.moves.assign(static_cast<std::size_t>(sys.nmol) * stride, {0, 0});
   for (int i = 0; i < sys.nmol; ++i) {
     const int first = sys.first[static_cast<std::size_t>(i)];
     const int end = sys.first[static_cast<std::size_t>(i) + 1];
+    auto rate = [&](int h) {
+      return bonds.rate[static_cast<std::size_t>(bonds.bond_of_hop[static_cast<std::size_t>(h)])];
+    };
     double total = 0.0;
-    for (int h = first; h < end; ++h)
-      total += bonds.rate[static_cast<std::size_t>(bonds.bond_of_hop[static_cast<std::size_t>(h)])];
+    for (int h = first; h < end; ++h) total += rate(h);
     SiteHops& s = t.sites[static_cast<std::size_t>(i)];
-    s.first = first;
-    s.last = first;
     s.dt = total > 0.0 ? (1.0 / total) * 1e9 : 0.0;
+    s.last = 0;
+    const std::size_t base = static_cast<std::size_t>(i) * stride;
     double cum = 0.0;
     for (int h = first; h < end; ++h) {
-      const double w = bonds.rate[static_cast<std::size_t>(bonds.bond_of_hop[static_cast<std::size_t>(h)])];
-      cum = h == first ? w / total : cum + w / total;
-      Hop& hop = t.hops[static_cast<std::size_t>(h)];
-      hop.cum = cum;
-      hop.dx = sys.dx[static_cast<std::size_t>(h)];
-      hop.target = sys.target[static_cast<std::size_t>(h)];
-      if (w > 0.0) s.last = h;
+      const int k = h - first;
+      const double w = rate(h);
+      cum = k == 0 ? w / total : cum + w / total;
+      t.cum[base + static_cast<std::size_t>(k)] = cum;
+      const Vec3& d = sys.dx[static_cast<std::size_t>(h)];
+      const auto [at, added] = index.try_emplace(d, static_cast<int>(t.displacements.size()));
+      if (added) t.displacements.push_back(d);
+      t.moves[base + static_cast<std::size_t>(k)] = {sys.target[static_cast<std::size_t>(h)], at->second};
+      if (w > 0.0) s.last = k;
     }
   }
   return t;

@@ -42,22 +42,28 @@ struct BondTable {
 // message.
 BondTable build_bonds(const SiteSystem& sys, const TypeRates& rates);
 
-// One hop as the walk uses it.
-struct Hop {
-  double cum;    // cumulative probability up to and including this hop
-  Vec3 dx;       // displacement, Angstrom
-  int target;    // site reached, 0-based
+// Where a hop leads: the site reached and its displacement, as an index
+// into the table of distinct displacements (the sites of one molecule type
+// share theirs, so the table is small and the hop record compact).
+struct HopMove {
+  int target;  // site reached, 0-based
+  int dx;      // index into HopTable::displacements
 };
 
 struct SiteHops {
-  int first = 0;  // first hop in HopTable::hops
-  int last = 0;   // hop chosen when the draw is not below any cumulative sum
   double dt = 0;  // waiting time at the site, ns; not positive: no way out
+  int last = 0;   // hop chosen when the draw is not below any cumulative sum
 };
 
+// Every site has `stride` slots (the largest neighbour count), so the hops
+// of a site are found from its number alone and its sums and moves can be
+// fetched from memory at the same time.
 struct HopTable {
+  int stride = 0;
   std::vector<SiteHops> sites;
-  std::vector<Hop> hops;
+  std::vector<double> cum;       // [site * stride + k]: probability up to and including hop k
+  std::vector<HopMove> moves;    // [site * stride + k]
+  std::vector<Vec3> displacements;
 };
 
 // Per site: probabilities p(k) = rate(k) / total in hop order, their running

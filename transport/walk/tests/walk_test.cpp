@@ -99,11 +99,11 @@ TEST(HopTable, ProbabilitiesWaitingTimeAndChoice) {
                                 {1, {{1, {-5, 0, 0}}, {1, {5, 0, 0}}}}}, 1);
   const auto table = wk::build_hop_table(sys, wk::build_bonds(sys, {{1e12, 3e12}}));
   const auto& s = table.sites[0];
-  EXPECT_DOUBLE_EQ(table.hops[0].cum, 0.25);
-  EXPECT_DOUBLE_EQ(table.hops[1].cum, 1.0);
+  EXPECT_DOUBLE_EQ(table.cum[0], 0.25);
+  EXPECT_DOUBLE_EQ(table.cum[1], 1.0);
   EXPECT_DOUBLE_EQ(s.dt, 2.5e-4);
-  const wk::Hop* h = &table.hops[static_cast<std::size_t>(s.first)];
-  const int last = s.last - s.first;
+  const double* h = &table.cum[0];
+  const int last = s.last;
   EXPECT_EQ(wk::choose_hop(h, last, 0.0), 0);
   EXPECT_EQ(wk::choose_hop(h, last, 0.2499999), 0);
   EXPECT_EQ(wk::choose_hop(h, last, 0.25), 1);  // equal to the sum: the next hop
@@ -112,7 +112,7 @@ TEST(HopTable, ProbabilitiesWaitingTimeAndChoice) {
   const auto zero = make_system({{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}},
                                  {1, {{1, {-5, 0, 0}}, {1, {5, 0, 0}}}}}, 1);
   const auto t2 = wk::build_hop_table(zero, wk::build_bonds(zero, {{1e12, 0.0}}));
-  EXPECT_EQ(wk::choose_hop(&t2.hops[0], t2.sites[0].last - t2.sites[0].first, 1.0), 0);
+  EXPECT_EQ(wk::choose_hop(&t2.cum[0], t2.sites[0].last, 1.0), 0);
 }
 
 namespace {
