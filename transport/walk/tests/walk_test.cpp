@@ -212,6 +212,10 @@ TEST(WalkProgram, EchoesSettingsAndWritesNumberedTracks) {
   TempDir dir("ct-walk");
   walk_fixture::write_walk_folder(dir, kConfig + "temperature 300\nmol_limit 2\n", ring4(), 4,
                                   {{1e10, 1e10}, {2e10, 2e10}}, "_large.dat", 'L', "41 10");
+  // The rate unit written without its slash reads the same.
+  dir.write("WL02_large.dat",
+            "   10.0000 meV  0.2000000000E+011 1s  0.5000000000E-001 ns\n"
+            "   10.0000 meV  0.2000000000E+011 1s  Infinity ns\n");
   const auto res = run_in(dir.path(), {QUASK_CT_WALK_EXE});
   ASSERT_EQ(res.status, 0) << res.out;
   EXPECT_EQ(res.out,
