@@ -13,7 +13,9 @@
 
 using clk = std::chrono::steady_clock;
 
-static double since(clk::time_point t0) { return std::chrono::duration<double>(clk::now() - t0).count(); }
+static double since(clk::time_point t0) {
+  return std::chrono::duration<double>(clk::now() - t0).count();
+}
 
 namespace tl = quask::tiling;
 namespace wk = quask::walk;
@@ -55,8 +57,10 @@ int main(int argc, char** argv) {
   t0 = clk::now();
   const std::string text = tl::ssys_text(uc, sc, links);
   const double t_text = since(t0);
-  std::printf("ct-tiling %d^3 x 4 molecules: %d sites, %zu links: lookup %.3f s, SSYS.dat text %.3f s (%zu bytes)\n",
-              n, sc.nmol, links.links.size(), t_find, t_text, text.size());
+  std::printf(
+      "ct-tiling %d^3 x 4 molecules: %d sites, %zu links: lookup %.3f s, SSYS.dat text %.3f s (%zu "
+      "bytes)\n",
+      n, sc.nmol, links.links.size(), t_find, t_text, text.size());
   {
     tl::Lattice small = l;
     small.scell = {5, 5, 5};
@@ -67,8 +71,9 @@ int main(int argc, char** argv) {
     t0 = clk::now();
     const auto fast = tl::find_links(uc, s5);
     const double t_fast = since(t0);
-    std::printf("5^3 x 4 molecules: exhaustive search %.3f s, indexed lookup %.5f s, same result: %s\n",
-                t_slow, t_fast, slow.links == fast.links ? "yes" : "NO");
+    std::printf(
+        "5^3 x 4 molecules: exhaustive search %.3f s, indexed lookup %.5f s, same result: %s\n",
+        t_slow, t_fast, slow.links == fast.links ? "yes" : "NO");
   }
 
   // The walk on the same supercell: rates differ by row so the hop choice
@@ -99,9 +104,10 @@ int main(int argc, char** argv) {
   const wk::WalkRecord rec = wk::run_walks(table, {tsimu, 0.1, 10, 0, nsimu, 1}, rng);
   const double t_walk = since(t0);
   double hops = 0;
-  for (int w = 0; w < nsimu; ++w) hops += static_cast<double>(rec.nsteptrack[static_cast<std::size_t>(w) * 10 + 9]);
-  std::printf("walk: %.0f hops in %.3f s: %.3g hops/s (one core, clock read before every hop)\n", hops,
-              t_walk, hops / t_walk);
+  for (int w = 0; w < nsimu; ++w)
+    hops += static_cast<double>(rec.nsteptrack[static_cast<std::size_t>(w) * 10 + 9]);
+  std::printf("walk: %.0f hops in %.3f s: %.3g hops/s (one core, clock read before every hop)\n",
+              hops, t_walk, hops / t_walk);
   // The same walks with the clock held still at millisecond 0 (no clock
   // reading, no discarded draws): the cost of the walk loop itself.
   quask::transport::FixedSeedSource still(1);

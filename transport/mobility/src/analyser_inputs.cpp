@@ -18,7 +18,8 @@ using transport::Match;
 
 AnalyserSettings read_analyser_config(const AnalyserKeys& wanted) {
   transport::ConfigFile file;
-  if (!transport::load_config("config.txt", 100, file)) throw Fatal("***** CONFIG.TXT NOT FOUND *****");
+  if (!transport::load_config("config.txt", 100, file))
+    throw Fatal("***** CONFIG.TXT NOT FOUND *****");
   AnalyserSettings s;
   std::vector<ConfigKey> keys;
   if (wanted.vectors) {
@@ -34,7 +35,7 @@ AnalyserSettings read_analyser_config(const AnalyserKeys& wanted) {
   for (const char* required : {"tsimu", "tsnap"})
     if (transport::find_key(keys, required)->set_at == 0) transport::missing_key(file, required);
   if (wanted.vectors) {
-    for (int k = 0; k < 3; ++k) s.cell_set[k] = keys[static_cast<std::size_t>(k)].set_at != 0;
+    for (int k = 0; k < 3; ++k) s.cell_set[k] = keys[k].set_at != 0;
   }
   if (wanted.temp) s.temp_set = transport::find_key(keys, "temp")->set_at != 0;
   if (!(s.tsnap > 0.0) || !std::isfinite(s.tsnap) || !std::isfinite(s.tsimu))
@@ -45,7 +46,8 @@ AnalyserSettings read_analyser_config(const AnalyserKeys& wanted) {
                 " snapshots per walk (config.txt)");
   s.M = static_cast<int>(q);
   if (s.dimen < 1 || s.dimen > 3)
-    throw Fatal(" Error: dimen must be 1, 2 or 3 (config.txt gives " + std::to_string(s.dimen) + ")");
+    throw Fatal(" Error: dimen must be 1, 2 or 3 (config.txt gives " + std::to_string(s.dimen) +
+                ")");
   return s;
 }
 
@@ -107,7 +109,8 @@ Tracks read_tracks(int M, int N, bool with_r2) {
     if (!transport::open_input(in, name)) throw Fatal(" Error: " + name + " cannot be opened");
     InputReader r(in, name);
     for (int j = 0; j < M; ++j) {
-      const std::size_t at = static_cast<std::size_t>(w) * static_cast<std::size_t>(M) + static_cast<std::size_t>(j);
+      const std::size_t at =
+          static_cast<std::size_t>(w) * static_cast<std::size_t>(M) + static_cast<std::size_t>(j);
       double time = 0, r2 = 0;
       Vec3& x = t.x[at];
       if (with_r2)
@@ -118,7 +121,7 @@ Tracks read_tracks(int M, int N, bool with_r2) {
           !std::isfinite(x[2]) || !std::isfinite(r2))
         throw Fatal(" Error: " + name + " record " + std::to_string(j + 1) +
                     " holds a value that is not a finite number");
-      t.time[static_cast<std::size_t>(j)] = time;
+      t.time[j] = time;
       if (with_r2) t.r2[at] = r2;
     }
   }
@@ -128,7 +131,8 @@ Tracks read_tracks(int M, int N, bool with_r2) {
 void write_mean_curve(const std::string& path, const std::vector<double>& time,
                       const std::vector<double>& mean) {
   std::string text;
-  for (std::size_t j = 0; j < time.size(); ++j) text += fortran::list_write(time[j], mean[j]) + "\n";
+  for (std::size_t j = 0; j < time.size(); ++j)
+    text += fortran::list_write(time[j], mean[j]) + "\n";
   transport::write_generated(path, text);
 }
 

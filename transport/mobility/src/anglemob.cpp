@@ -57,8 +57,8 @@ int run_anglemob(transport::SeedSource& seeds) {
       const double p = (x[0] * xx + x[1] * yy) + x[2] * zz;
       c.r2[k] = p * p;
     }
-    const Estimate e =
-        estimate_mobility(c, [temp](double slope) { return axis_mobility(slope, temp); }, rng);
+    const Estimate e = estimate_mobility(
+        c, [temp](double slope) { return axis_mobility(slope, temp); }, rng);
     table += row(fai, thet, xx, yy, zz, e.mobility, e.error) + "\n";
   };
   if (step > 0) {
@@ -66,7 +66,8 @@ int run_anglemob(transport::SeedSource& seeds) {
       if (fai == 0 || fai == 180) {
         direction(static_cast<int>(fai), 0);
       } else {
-        for (long thet = 0; thet <= 180; thet += step) direction(static_cast<int>(fai), static_cast<int>(thet));
+        for (long thet = 0; thet <= 180; thet += step)
+          direction(static_cast<int>(fai), static_cast<int>(thet));
       }
     }
   }

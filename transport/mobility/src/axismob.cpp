@@ -10,7 +10,9 @@
 
 namespace quask::mobility {
 
-double axis_mobility(double slope, double temp) { return ((slope / (1.724e-4 * temp)) * 1e-16) / 1e-9; }
+double axis_mobility(double slope, double temp) {
+  return ((slope / (1.724e-4 * temp)) * 1e-16) / 1e-9;
+}
 
 int run_axismob(Twin twin, transport::SeedSource& seeds) {
   const bool plain = twin == Twin::Plain;
@@ -32,17 +34,19 @@ int run_axismob(Twin twin, transport::SeedSource& seeds) {
   const int N = read_walk_total();
   const char* key[3] = {"vector_a", "vector_b", "vector_c"};
   for (int k = 0; k < 3; ++k) {
-    if (!s.cell_set[static_cast<std::size_t>(k)]) throw Fatal(std::string(" Error: key ") + key[k] + " is not set in config.txt");
-    const Vec3& v = s.cell[static_cast<std::size_t>(k)];
+    if (!s.cell_set[k])
+      throw Fatal(std::string(" Error: key ") + key[k] + " is not set in config.txt");
+    const Vec3& v = s.cell[k];
     if (!(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > 0.0))
-      throw Fatal(std::string(" Error: the lattice vector ") + key[k] + " of config.txt has no length");
+      throw Fatal(std::string(" Error: the lattice vector ") + key[k] +
+                  " of config.txt has no length");
   }
   const Tracks tracks = read_tracks(s.M, N, false);
   transport::ClockRandom rng(seeds);
   static const fortran::Format line_format("(a,f20.10,f20.10)");
   const char* label[3] = {"-a", "-b", "-c"};
   for (int i = 0; i < 3; ++i) {
-    Vec3 d = s.cell[static_cast<std::size_t>(i)];
+    Vec3 d = s.cell[i];
     const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     for (double& c : d) c /= length;
     Curves c{s.M, N, tracks.time, std::vector<double>(tracks.x.size())};
@@ -51,7 +55,8 @@ int run_axismob(Twin twin, transport::SeedSource& seeds) {
       const double p = x[0] * d[0] + x[1] * d[1] + x[2] * d[2];
       c.r2[k] = p * p;
     }
-    const Estimate e = estimate_mobility(c, [temp](double slope) { return axis_mobility(slope, temp); }, rng);
+    const Estimate e = estimate_mobility(
+        c, [temp](double slope) { return axis_mobility(slope, temp); }, rng);
     write_mean_curve(std::string("aver-track") + label[i] + ".dat", tracks.time, e.mean);
     const std::string line =
         line_format(std::string("mob") + label[i] + "/error[cm^2/Vs]:", e.mobility, e.error);

@@ -21,13 +21,15 @@ std::vector<double> mean_curve(const Curves& c) {
   for (int j = 0; j < c.M; ++j) {
     double sum = 0.0;
     for (int w = 0; w < c.N; ++w)
-      sum += c.r2[static_cast<std::size_t>(w) * static_cast<std::size_t>(c.M) + static_cast<std::size_t>(j)];
-    mean[static_cast<std::size_t>(j)] = sum / static_cast<double>(c.N);
+      sum += c.r2[static_cast<std::size_t>(w) * static_cast<std::size_t>(c.M) +
+                  static_cast<std::size_t>(j)];
+    mean[j] = sum / static_cast<double>(c.N);
   }
   return mean;
 }
 
-Estimate estimate_mobility(const Curves& c, const Conversion& convert, transport::ClockRandom& rng) {
+Estimate estimate_mobility(const Curves& c, const Conversion& convert,
+                           transport::ClockRandom& rng) {
   if (std::all_of(c.time.begin(), c.time.end(), [](double t) { return t == 0.0; }))
     throw Fatal(" Error: all snapshot times of the tracks are zero; the mobility is undefined");
   const auto M = static_cast<std::size_t>(c.M);

@@ -14,11 +14,14 @@ namespace quask::mobility {
 
 // The measure of every snapshot of every walk.
 struct Curves {
-  int M = 0;                // snapshots per walk
-  int N = 0;                // walks
-  std::vector<double> time; // snapshot times, ns (M)
-  std::vector<double> r2;   // measure, Angstrom^2: r2[w * M + j]
-  double& at(int j, int w) { return r2[static_cast<std::size_t>(w) * static_cast<std::size_t>(M) + static_cast<std::size_t>(j)]; }
+  int M = 0;                 // snapshots per walk
+  int N = 0;                 // walks
+  std::vector<double> time;  // snapshot times, ns (M)
+  std::vector<double> r2;    // measure, Angstrom^2: r2[w * M + j]
+  double& at(int j, int w) {
+    return r2[static_cast<std::size_t>(w) * static_cast<std::size_t>(M) +
+              static_cast<std::size_t>(j)];
+  }
 };
 
 // From a slope in Angstrom^2/ns to a mobility in cm^2/(V s).

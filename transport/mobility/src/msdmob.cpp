@@ -29,8 +29,8 @@ int run_msdmob(Twin twin, transport::SeedSource& seeds) {
   const Curves c{s.M, N, tracks.time, std::move(tracks.r2)};
   transport::ClockRandom rng(seeds);
   const int dimen = s.dimen;
-  const Estimate e =
-      estimate_mobility(c, [temp, dimen](double slope) { return msd_mobility(slope, temp, dimen); }, rng);
+  const Estimate e = estimate_mobility(
+      c, [temp, dimen](double slope) { return msd_mobility(slope, temp, dimen); }, rng);
   write_mean_curve("aver-track.dat", tracks.time, e.mean);
   static const fortran::Format line_format("(a,g20.10,g20.10)");
   std::cout << line_format("mob-av/error[cm**2/Vs]:", e.mobility, e.error) << '\n';

@@ -31,8 +31,8 @@ void write_tracks(const TempDir& dir, int n, int M,
     char buf[256];
     for (int j = 1; j <= M; ++j) {
       const auto x = pos(w, j);
-      std::snprintf(buf, sizeof buf, "%.17g %.17g %.17g %.17g %.17g %d\n", 0.1 * j, x[0], x[1], x[2],
-                    r2 ? r2(j) : x[0] * x[0] + x[1] * x[1] + x[2] * x[2], j);
+      std::snprintf(buf, sizeof buf, "%.17g %.17g %.17g %.17g %.17g %d\n", 0.1 * j, x[0], x[1],
+                    x[2], r2 ? r2(j) : x[0] * x[0] + x[1] * x[1] + x[2] * x[2], j);
       text += buf;
     }
     std::snprintf(buf, sizeof buf, "track/track%04d.dat", w);
@@ -43,7 +43,10 @@ void write_tracks(const TempDir& dir, int n, int M,
 // Tracks along x whose squared displacement is c * t exactly in every walk.
 void write_linear_tracks(const TempDir& dir, double c, int n = 3) {
   write_tracks(
-      dir, n, 10, [c](int, int j) { return std::array<double, 3>{std::sqrt(c * 0.1 * j), 0, 0}; },
+      dir, n, 10,
+      [c](int, int j) {
+        return std::array<double, 3>{std::sqrt(c * 0.1 * j), 0, 0};
+      },
       [c](int j) { return c * (0.1 * j); });
 }
 
@@ -56,12 +59,15 @@ TEST(Estimate, OneWalkHasNoSpreadAndTheSlopeGoesThroughTheOrigin) {
   mb::Curves c{4, 1, {1, 2, 3, 4}, {2, 4, 6, 9}};
   qt::FixedSeedSource seeds(5);
   qt::ClockRandom rng(seeds);
-  const auto e = mb::estimate_mobility(c, [](double s) { return s; }, rng);
+  const auto e = mb::estimate_mobility(
+      c, [](double s) { return s; }, rng);
   EXPECT_DOUBLE_EQ(e.mobility, (2 + 8 + 18 + 36) / 30.0);
   EXPECT_EQ(e.error, 0.0);
   EXPECT_EQ(e.mean, (std::vector<double>{2, 4, 6, 9}));
   mb::Curves zero{2, 1, {0, 0}, {1, 2}};
-  EXPECT_THROW(mb::estimate_mobility(zero, [](double s) { return s; }, rng), quask::Fatal);
+  EXPECT_THROW(mb::estimate_mobility(
+                   zero, [](double s) { return s; }, rng),
+               quask::Fatal);
 }
 
 TEST(Estimate, ConversionsFollowTheEinsteinRelation) {
@@ -77,7 +83,8 @@ TEST(Estimate, ConversionsFollowTheEinsteinRelation) {
 TEST(MsdMob, LinearTracksGiveTheExactMobilityInEachDimension) {
   for (int dimen : {1, 2, 3}) {
     TempDir dir("ct-msdmob");
-    dir.write("config.txt", "tsimu 1\nTSNAP 0.1\ntemperature 250\ndimen " + std::to_string(dimen) + "\n");
+    dir.write("config.txt",
+              "tsimu 1\nTSNAP 0.1\ntemperature 250\ndimen " + std::to_string(dimen) + "\n");
     dir.write("SIMU.dat", "5 3\n");
     write_linear_tracks(dir, 2.0);
     const auto res = run_in(dir.path(), {QUASK_CT_MSDMOB_EXE});
@@ -159,7 +166,8 @@ TEST(AxisMob, ScanTwinWritesNoChargeLineAndUsesTempInp) {
   write_linear_tracks(dir, 2.0, 1);
   const auto res = run_in(dir.path(), {QUASK_CT_AXISMOB_TSCAN_EXE});
   ASSERT_EQ(res.status, 0) << res.out;
-  EXPECT_EQ(res.out.substr(0, 61), "mob-a/error[cm^2/Vs]:" + f20(mb::axis_mobility(2.0, 300.0)) + f20(0.0));
+  EXPECT_EQ(res.out.substr(0, 61),
+            "mob-a/error[cm^2/Vs]:" + f20(mb::axis_mobility(2.0, 300.0)) + f20(0.0));
 }
 
 TEST(Analysers, RefusalsGiveAMessageAndANonZeroStatus) {
@@ -171,40 +179,57 @@ TEST(Analysers, RefusalsGiveAMessageAndANonZeroStatus) {
     bool on_stderr = false;
   };
   const std::vector<Case> cases = {
-      {QUASK_CT_MSDMOB_EXE, "no config", [](const TempDir& d) { std::remove(d.file("config.txt").c_str()); },
+      {QUASK_CT_MSDMOB_EXE, "no config",
+       [](const TempDir& d) { std::remove(d.file("config.txt").c_str()); },
        "***** CONFIG.TXT NOT FOUND *****"},
-      {QUASK_CT_MSDMOB_EXE, "no tsnap", [](const TempDir& d) { d.write("config.txt", "tsimu 1\n"); },
-       "key tsnap is not set"},
-      {QUASK_CT_MSDMOB_EXE, "M below 1", [](const TempDir& d) { d.write("config.txt", "tsimu 0.04\ntsnap 0.1\n"); },
-       "no snapshots"},
-      {QUASK_CT_MSDMOB_EXE, "dimen 4", [](const TempDir& d) { d.write("config.txt", "tsimu 1\ntsnap 0.1\ndimen 4\n"); },
+      {QUASK_CT_MSDMOB_EXE, "no tsnap",
+       [](const TempDir& d) { d.write("config.txt", "tsimu 1\n"); }, "key tsnap is not set"},
+      {QUASK_CT_MSDMOB_EXE, "M below 1",
+       [](const TempDir& d) { d.write("config.txt", "tsimu 0.04\ntsnap 0.1\n"); }, "no snapshots"},
+      {QUASK_CT_MSDMOB_EXE, "dimen 4",
+       [](const TempDir& d) { d.write("config.txt", "tsimu 1\ntsnap 0.1\ndimen 4\n"); },
        "dimen must be 1, 2 or 3"},
-      {QUASK_CT_MSDMOB_EXE, "no SIMU.dat", [](const TempDir& d) { std::remove(d.file("SIMU.dat").c_str()); },
+      {QUASK_CT_MSDMOB_EXE, "no SIMU.dat",
+       [](const TempDir& d) { std::remove(d.file("SIMU.dat").c_str()); },
        "***** SIMU.DAT NOT FOUND *****"},
-      {QUASK_CT_MSDMOB_EXE, "no walks", [](const TempDir& d) { d.write("SIMU.dat", "1 0\n"); }, "gives 0 walks"},
+      {QUASK_CT_MSDMOB_EXE, "no walks", [](const TempDir& d) { d.write("SIMU.dat", "1 0\n"); },
+       "gives 0 walks"},
       {QUASK_CT_MSDMOB_EXE, "missing track",
        [](const TempDir& d) { std::remove(d.file("track/track0002.dat").c_str()); },
        "track/track0002.dat cannot be opened"},
       {QUASK_CT_MSDMOB_EXE, "short track",
-       [](const TempDir& d) { d.write("track/track0003.dat", "0.1 0 0 0 0 1\n"); }, "track/track0003.dat ends early"},
-      {QUASK_CT_MSDMOB_TSCAN_EXE, "no temp.inp", [](const TempDir& d) { std::remove(d.file("temp.inp").c_str()); },
+       [](const TempDir& d) { d.write("track/track0003.dat", "0.1 0 0 0 0 1\n"); },
+       "track/track0003.dat ends early"},
+      {QUASK_CT_MSDMOB_TSCAN_EXE, "no temp.inp",
+       [](const TempDir& d) { std::remove(d.file("temp.inp").c_str()); },
        "***** TEMP.INP NOT FOUND *****"},
-      {QUASK_CT_AXISMOB_EXE, "no charge", [](const TempDir& d) { std::remove(d.file("charge.inp").c_str()); },
+      {QUASK_CT_AXISMOB_EXE, "no charge",
+       [](const TempDir& d) { std::remove(d.file("charge.inp").c_str()); },
        "***** CHARGE.INP NOT FOUND *****"},
       {QUASK_CT_AXISMOB_EXE, "capital E", [](const TempDir& d) { d.write("charge.inp", "E\n"); },
        "STOP ***** Warning: chargetype is not correctly set *****", true},
       {QUASK_CT_AXISMOB_EXE, "no temp",
-       [](const TempDir& d) { d.write("config.txt", "vector_a 1 0 0\nvector_b 0 1 0\nvector_c 0 0 1\ntsimu 1\ntsnap 0.1\n"); },
+       [](const TempDir& d) {
+         d.write("config.txt",
+                 "vector_a 1 0 0\nvector_b 0 1 0\nvector_c 0 0 1\ntsimu 1\ntsnap 0.1\n");
+       },
        "key temp is not set"},
       {QUASK_CT_AXISMOB_EXE, "zero vector",
-       [](const TempDir& d) { d.write("config.txt", "vector_a 1 0 0\nvector_b 0 0 0\nvector_c 0 0 1\ntemp 300\ntsimu 1\ntsnap 0.1\n"); },
+       [](const TempDir& d) {
+         d.write("config.txt",
+                 "vector_a 1 0 0\nvector_b 0 0 0\nvector_c 0 0 1\ntemp 300\ntsimu 1\ntsnap 0.1\n");
+       },
        "vector_b of config.txt has no length"},
       {QUASK_CT_AXISMOB_EXE, "no vector_c",
-       [](const TempDir& d) { d.write("config.txt", "vector_a 1 0 0\nvector_b 0 1 0\ntemp 300\ntsimu 1\ntsnap 0.1\n"); },
+       [](const TempDir& d) {
+         d.write("config.txt", "vector_a 1 0 0\nvector_b 0 1 0\ntemp 300\ntsimu 1\ntsnap 0.1\n");
+       },
        "key vector_c is not set"},
-      {QUASK_CT_ANGLEMOB_EXE, "electron", [](const TempDir& d) { d.write("charge.inp", "electron\n"); },
+      {QUASK_CT_ANGLEMOB_EXE, "electron",
+       [](const TempDir& d) { d.write("charge.inp", "electron\n"); },
        "STOP ***** Warning: chargetype is not correctly set *****", true},
-      {QUASK_CT_ANGLEMOB_EXE, "no delta", [](const TempDir& d) { std::remove(d.file("delta.inp").c_str()); },
+      {QUASK_CT_ANGLEMOB_EXE, "no delta",
+       [](const TempDir& d) { std::remove(d.file("delta.inp").c_str()); },
        "***** DELTA.INP NOT FOUND *****"},
       {QUASK_CT_ANGLEMOB_EXE, "zero step", [](const TempDir& d) { d.write("delta.inp", "0\n"); },
        "STOP ct-anglemob canceled!", true},
@@ -213,7 +238,8 @@ TEST(Analysers, RefusalsGiveAMessageAndANonZeroStatus) {
   };
   for (const Case& c : cases) {
     TempDir dir("ct-mob");
-    dir.write("config.txt", "vector_a 1 0 0\nvector_b 0 1 0\nvector_c 0 0 1\ntemp 300\ntsimu 1\ntsnap 0.1\n");
+    dir.write("config.txt",
+              "vector_a 1 0 0\nvector_b 0 1 0\nvector_c 0 0 1\ntemp 300\ntsimu 1\ntsnap 0.1\n");
     dir.write("charge.inp", "e\n");
     dir.write("temp.inp", "300 K\n");
     dir.write("delta.inp", "90\n");
@@ -243,7 +269,8 @@ std::vector<std::vector<std::string>> angle_rows(const TempDir& dir, int step) {
   const auto lines = read_lines(dir.file("mob-direction-all.dat"));
   EXPECT_EQ(lines.at(0), "fai thet xx yy zz mob error[cm^2/Vs]:");
   std::vector<std::vector<std::string>> rows;
-  for (std::size_t k = 1; k < lines.size(); ++k) rows.push_back(quask::test_support::words(lines[k]));
+  for (std::size_t k = 1; k < lines.size(); ++k)
+    rows.push_back(quask::test_support::words(lines[k]));
   return rows;
 }
 
@@ -255,7 +282,9 @@ TEST(AngleMob, GridOfDirections) {
   dir.write("charge.inp", "e\n");
   dir.write("SIMU.dat", "1 2\n");
   // Walks along z only.
-  write_tracks(dir, 2, 10, [](int, int j) { return std::array<double, 3>{0, 0, std::sqrt(0.2 * j)}; });
+  write_tracks(dir, 2, 10, [](int, int j) {
+    return std::array<double, 3>{0, 0, std::sqrt(0.2 * j)};
+  });
 
   auto rows = angle_rows(dir, 90);
   ASSERT_EQ(rows.size(), 5u);
@@ -268,7 +297,7 @@ TEST(AngleMob, GridOfDirections) {
   }
   EXPECT_EQ(rows[0][4], "0.1000000000E+01");
   EXPECT_EQ(rows[0][5], quask::fortran::edit_e(mb::axis_mobility(2.0, 300.0), 16, 10));
-  EXPECT_LT(std::stod(rows[1][5]), 1e-12);  // the circle fai = 90 is across the motion
+  EXPECT_LT(std::stod(rows[1][5]), 1e-12);     // the circle fai = 90 is across the motion
   EXPECT_EQ(rows[4][3], "-0.0000000000E+00");  // the pole fai = 180 carries the error of pi
   EXPECT_EQ(rows[4][2], "-0.8742278000E-07");
 

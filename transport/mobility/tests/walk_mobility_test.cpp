@@ -33,9 +33,8 @@ TEST(WalkToMobility, SimpleCubicLatticeReproducesTheEinsteinRelation) {
   const int walks = 2000;
   TempDir walk_dir("ct-walk");
   walk_fixture::write_walk_folder(walk_dir, "tsimu 0.2\ntsnap 0.01\nnstep 0\n",
-                                  walk_fixture::simple_cubic(4, a), 1,
-                                  {{k, k, k, k, k, k}}, "_large.dat", 'L',
-                                  "1 " + std::to_string(walks));
+                                  walk_fixture::simple_cubic(4, a), 1, {{k, k, k, k, k, k}},
+                                  "_large.dat", 'L', "1 " + std::to_string(walks));
   {
     WorkingDir in(walk_dir.path());
     qt::FixedSeedSource seeds(2026);

@@ -35,8 +35,8 @@ struct Supercell {
   std::array<Vec3, 3> dcell{};  // supercell vectors: scell(k) * vector k
   int numol = 0;
   int nmol = 0;
-  std::vector<Vec3> xmol;       // position of each site (0-based index)
-  std::vector<int> type;        // unit-cell molecule of each site (0-based)
+  std::vector<Vec3> xmol;                // position of each site (0-based index)
+  std::vector<int> type;                 // unit-cell molecule of each site (0-based)
   std::vector<std::array<int, 3>> cell;  // cell indices of each site (0-based)
 
   // 0-based site of molecule `m` (0-based) in cell c (0-based indices).

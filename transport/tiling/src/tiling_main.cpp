@@ -2,4 +2,6 @@
 #include "quask/errors.hpp"
 #include "tiling_run.hpp"
 
-int main() { return quask::run_program([] { return quask::tiling::run_tiling(); }); }
+int main() {
+  return quask::run_program([] { return quask::tiling::run_tiling(); });
+}

@@ -35,7 +35,9 @@ Lattice read_lattice(const transport::ConfigFile& file) {
       {"vector_a", Match::Prefix, {l.vec[0][0], l.vec[0][1], l.vec[0][2]}, echo_vector(0)},
       {"vector_b", Match::Prefix, {l.vec[1][0], l.vec[1][1], l.vec[1][2]}, echo_vector(1)},
       {"vector_c", Match::Prefix, {l.vec[2][0], l.vec[2][1], l.vec[2][2]}, echo_vector(2)},
-      {"super-cell", Match::Prefix, {l.scell[0], l.scell[1], l.scell[2]},
+      {"super-cell",
+       Match::Prefix,
+       {l.scell[0], l.scell[1], l.scell[2]},
        [&l](const ConfigLine& line) {
          static const fortran::Format f("(a12,3i8)");
          std::cout << f(word12(line.key_typed), l.scell[0], l.scell[1], l.scell[2]) << '\n';
@@ -46,8 +48,10 @@ Lattice read_lattice(const transport::ConfigFile& file) {
     if (k.set_at == 0) transport::missing_key(file, k.name);
   for (int k = 0; k < 3; ++k) {
     if (l.scell[k] < 1)
-      throw Fatal(" Error: the super-cell needs at least one unit cell along each lattice "
-                  "vector (" + file.path + ")");
+      throw Fatal(
+          " Error: the super-cell needs at least one unit cell along each lattice "
+          "vector (" +
+          file.path + ")");
   }
   return l;
 }
@@ -66,7 +70,7 @@ UnitCell read_sys(const std::string& path) {
   if (numol < 1) throw Fatal(" Error: " + path + " holds no molecule");
   uc.mol.resize(static_cast<std::size_t>(numol));
   for (int i = 0; i < numol; ++i) {
-    UnitMolecule& m = uc.mol[static_cast<std::size_t>(i)];
+    UnitMolecule& m = uc.mol[i];
     int nnei = 0;
     r(word, nnei, m.centre[0], m.centre[1], m.centre[2]);
     if (nnei < 0 || nnei > uc.maxnei)

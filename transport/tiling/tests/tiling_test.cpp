@@ -23,8 +23,8 @@ tl::UnitCell two_molecule_cell(const tl::Lattice& l) {
   uc.maxnei = 10;
   uc.mol.resize(2);
   uc.mol[0].centre = {0.5, 0.25, 0.0};
-  for (int k = 0; k < 3; ++k) uc.mol[1].centre[k] = uc.mol[0].centre[k] +
-      0.5 * (l.vec[0][k] + l.vec[1][k] + l.vec[2][k]);
+  for (int k = 0; k < 3; ++k)
+    uc.mol[1].centre[k] = uc.mol[0].centre[k] + 0.5 * (l.vec[0][k] + l.vec[1][k] + l.vec[2][k]);
   for (int m = 0; m < 2; ++m) {
     for (int a = 0; a < 3; ++a)
       for (int sign : {1, -1}) {
@@ -76,23 +76,23 @@ TEST(Supercell, NumberingAndPositions) {
 // Every link of every site leads to a site that has the reverse link (same
 // pair, opposite displacement) back to it, and the two lookups agree.
 TEST(Supercell, EveryLinkHasItsPartnerAndBothLookupsAgree) {
-  for (const auto& l : {orthorhombic({2, 1, 3}), orthorhombic({1, 1, 1}), skewed({3, 2, 1}),
-                        skewed({2, 2, 2})}) {
+  for (const auto& l :
+       {orthorhombic({2, 1, 3}), orthorhombic({1, 1, 1}), skewed({3, 2, 1}), skewed({2, 2, 2})}) {
     const tl::UnitCell uc = two_molecule_cell(l);
     const tl::Supercell sc = tl::build_supercell(uc, l);
     const tl::LinkTable fast = tl::find_links(uc, sc);
     const tl::LinkTable slow = tl::search_links(uc, sc);
     EXPECT_EQ(fast.links, slow.links);
     for (int i = 0; i < sc.nmol; ++i) {
-      const auto& dx = uc.mol[static_cast<std::size_t>(sc.type[static_cast<std::size_t>(i)])].dx;
+      const auto& dx = uc.mol[sc.type[i]].dx;
       for (std::size_t k = 0; k < dx.size(); ++k) {
-        const int j = fast.links[static_cast<std::size_t>(fast.first[static_cast<std::size_t>(i)]) + k];
+        const int j = fast.links[static_cast<std::size_t>(fast.first[i]) + k];
         ASSERT_GE(j, 0);
         ASSERT_LT(j, sc.nmol);
-        const auto& back = uc.mol[static_cast<std::size_t>(sc.type[static_cast<std::size_t>(j)])].dx;
+        const auto& back = uc.mol[sc.type[j]].dx;
         bool partner = false;
         for (std::size_t q = 0; q < back.size(); ++q) {
-          const int to = fast.links[static_cast<std::size_t>(fast.first[static_cast<std::size_t>(j)]) + q];
+          const int to = fast.links[static_cast<std::size_t>(fast.first[j]) + q];
           if (to == i && std::abs(back[q][0] + dx[k][0]) < 1e-9 &&
               std::abs(back[q][1] + dx[k][1]) < 1e-9 && std::abs(back[q][2] + dx[k][2]) < 1e-9)
             partner = true;

@@ -13,11 +13,22 @@
 
 namespace quask::walk {
 
-const WalkVariant pruned_walk = {200,  true, false, "SYS_large.dat", "SSYS_large.dat", "_large.dat",
+const WalkVariant pruned_walk = {200,
+                                 true,
+                                 false,
+                                 "SYS_large.dat",
+                                 "SSYS_large.dat",
+                                 "_large.dat",
                                  "***** SYS_large.DAT NOT FOUND *****",
                                  "***** SSYS_large.DAT NOT FOUND *****"};
-const WalkVariant scan_walk = {100, false, true, "SYS.dat", "SSYS.dat", ".dat",
-                               "***** SYS.DAT NOT FOUND *****", "***** SSYS.DAT NOT FOUND *****"};
+const WalkVariant scan_walk = {100,
+                               false,
+                               true,
+                               "SYS.dat",
+                               "SSYS.dat",
+                               ".dat",
+                               "***** SYS.DAT NOT FOUND *****",
+                               "***** SSYS.DAT NOT FOUND *****"};
 
 namespace {
 
@@ -52,7 +63,8 @@ void read_settings(const WalkVariant& v, WalkSettings& s) {
       {"tsnap", Match::Prefix, {s.tsnap}, echo_real(s.tsnap, "(a14,f8.3)")},
       {"nstep", Match::Prefix, {s.nstep}, echo_int(s.nstep)},
   };
-  if (v.temp_key) keys.push_back({"temp", Match::Prefix, {s.temp}, echo_real(s.temp, "(a14,f8.4)")});
+  if (v.temp_key)
+    keys.push_back({"temp", Match::Prefix, {s.temp}, echo_real(s.temp, "(a14,f8.4)")});
   keys.push_back({"mol_limit", Match::Prefix, {s.mol_limit}, echo_int(s.mol_limit)});
   transport::read_config(file, keys);
   for (const char* required : {"tsimu", "tsnap", "nstep"})
@@ -133,8 +145,8 @@ SiteSystem read_sites(const WalkVariant& v) {
     if (type < 1 || type > sys.nmoltyp)
       throw Fatal(where + ": site " + std::to_string(i + 1) + " has the molecule type " +
                   std::to_string(type) + ", outside 1 .. " + std::to_string(sys.nmoltyp));
-    sys.type[static_cast<std::size_t>(i)] = type - 1;
-    sys.first[static_cast<std::size_t>(i)] = static_cast<int>(sys.target.size());
+    sys.type[i] = type - 1;
+    sys.first[i] = static_cast<int>(sys.target.size());
     for (int k = 0; k < nnei; ++k) {
       int j = 0, row = 0;
       Vec3 d{};
@@ -172,7 +184,7 @@ std::vector<double> read_rates(const std::string& name, int count) {
     if (!(rate >= 0.0) || !std::isfinite(rate))
       throw Fatal(" Error: " + name + " record " + std::to_string(j + 1) +
                   ": the hop rate must be a finite number, zero or positive");
-    rates[static_cast<std::size_t>(j)] = rate;
+    rates[j] = rate;
   }
   return rates;
 }
@@ -202,7 +214,8 @@ WalkInputs read_walk_inputs(const WalkVariant& v) {
   std::vector<int> npair(static_cast<std::size_t>(nmoltyp));
   in.rates.resize(static_cast<std::size_t>(nmoltyp));
   for (int n = 1; n <= s.mol_limit; ++n)
-    npair[static_cast<std::size_t>(n) - 1] = read_pair_count(type_file('V', s.carrier, n, v.suffix));
+    npair[static_cast<std::size_t>(n) - 1] =
+        read_pair_count(type_file('V', s.carrier, n, v.suffix));
   for (int n = 1; n <= s.mol_limit; ++n)
     in.rates[static_cast<std::size_t>(n) - 1] =
         read_rates(type_file('W', s.carrier, n, v.suffix), npair[static_cast<std::size_t>(n) - 1]);

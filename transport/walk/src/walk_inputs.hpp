@@ -12,12 +12,12 @@
 namespace quask::walk {
 
 struct WalkVariant {
-  int line_length;         // characters of a config.txt line
-  bool temp_key;           // reads and echoes the key temp
-  bool temp_file;          // reads temp.inp
-  const char* sys;         // unit-cell table (first record only)
-  const char* ssys;        // supercell system
-  const char* suffix;      // end of the V and W file names
+  int line_length;     // characters of a config.txt line
+  bool temp_key;       // reads and echoes the key temp
+  bool temp_file;      // reads temp.inp
+  const char* sys;     // unit-cell table (first record only)
+  const char* ssys;    // supercell system
+  const char* suffix;  // end of the V and W file names
   const char* sys_missing;
   const char* ssys_missing;
 };

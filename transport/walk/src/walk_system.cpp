@@ -1,8 +1,8 @@
 // Bonds and per-site hop tables of the walk.
 #include "walk_system.hpp"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -20,27 +20,27 @@ bool opposite(const Vec3& a, const Vec3& b) {
 }  // namespace
 
 BondTable build_bonds(const SiteSystem& sys, const TypeRates& rates) {
-  const std::size_t nhop = sys.target.size();
   BondTable t;
-  t.bond_of_hop.assign(nhop, -1);
-  t.rate.reserve(nhop / 2 + 1);
+  t.bond_of_hop.assign(sys.target.size(), -1);
+  t.rate.reserve(sys.target.size() / 2 + 1);
   for (int i = 0; i < sys.nmol; ++i) {
-    const auto& type_rates = rates[static_cast<std::size_t>(sys.type[static_cast<std::size_t>(i)])];
+    const int type = sys.type[i];
+    const std::vector<double>& type_rates = rates[type];
     if (static_cast<std::size_t>(sys.nnei(i)) > type_rates.size())
       throw Fatal(" Error: site " + std::to_string(i + 1) + " has " + std::to_string(sys.nnei(i)) +
                   " neighbours, but the rate file of its molecule type " +
-                  std::to_string(sys.type[static_cast<std::size_t>(i)] + 1) + " holds " +
-                  std::to_string(type_rates.size()) + " pairs");
-    for (int h = sys.first[static_cast<std::size_t>(i)], k = 0; h < sys.first[static_cast<std::size_t>(i) + 1]; ++h, ++k) {
-      if (t.bond_of_hop[static_cast<std::size_t>(h)] >= 0) continue;
+                  std::to_string(type + 1) + " holds " + std::to_string(type_rates.size()) +
+                  " pairs");
+    for (int h = sys.first[i], k = 0; h < sys.first[i + 1]; ++h, ++k) {
+      if (t.bond_of_hop[h] >= 0) continue;
       const int b = static_cast<int>(t.rate.size());
-      t.rate.push_back(type_rates[static_cast<std::size_t>(k)]);
-      t.bond_of_hop[static_cast<std::size_t>(h)] = b;
-      const int j = sys.target[static_cast<std::size_t>(h)];
+      t.rate.push_back(type_rates[k]);
+      t.bond_of_hop[h] = b;
+      const int j = sys.target[h];
       int reverse = -1, fallback = -1;
-      for (int l = sys.first[static_cast<std::size_t>(j)]; l < sys.first[static_cast<std::size_t>(j) + 1]; ++l) {
-        if (sys.target[static_cast<std::size_t>(l)] != i || t.bond_of_hop[static_cast<std::size_t>(l)] >= 0) continue;
-        if (opposite(sys.dx[static_cast<std::size_t>(l)], sys.dx[static_cast<std::size_t>(h)])) {
+      for (int l = sys.first[j]; l < sys.first[j + 1]; ++l) {
+        if (sys.target[l] != i || t.bond_of_hop[l] >= 0) continue;
+        if (opposite(sys.dx[l], sys.dx[h])) {
           reverse = l;
           break;
         }
@@ -51,7 +51,7 @@ BondTable build_bonds(const SiteSystem& sys, const TypeRates& rates) {
         throw Fatal(" Error: the hop from site " + std::to_string(i + 1) + " (neighbour " +
                     std::to_string(k + 1) + ") to site " + std::to_string(j + 1) +
                     " has no reverse hop: the pair is listed in one direction only");
-      t.bond_of_hop[static_cast<std::size_t>(reverse)] = b;
+      t.bond_of_hop[reverse] = b;
     }
   }
   return t;
@@ -78,32 +78,30 @@ HopTable build_hop_table(const SiteSystem& sys, const BondTable& bonds) {
   HopTable t;
   std::unordered_map<Vec3, int, Vec3Bits> index;
   for (int i = 0; i < sys.nmol; ++i) t.stride = std::max(t.stride, sys.nnei(i));
-  const auto stride = static_cast<std::size_t>(t.stride);
+  const std::size_t stride = static_cast<std::size_t>(t.stride);
   t.sites.resize(static_cast<std::size_t>(sys.nmol));
   t.cum.assign(static_cast<std::size_t>(sys.nmol) * stride, 2.0);
   t.moves.assign(static_cast<std::size_t>(sys.nmol) * stride, {0, 0});
+  auto rate = [&](int h) { return bonds.rate[bonds.bond_of_hop[h]]; };
   for (int i = 0; i < sys.nmol; ++i) {
-    const int first = sys.first[static_cast<std::size_t>(i)];
-    const int end = sys.first[static_cast<std::size_t>(i) + 1];
-    auto rate = [&](int h) {
-      return bonds.rate[static_cast<std::size_t>(bonds.bond_of_hop[static_cast<std::size_t>(h)])];
-    };
+    const int first = sys.first[i];
+    const int end = sys.first[i + 1];
     double total = 0.0;
     for (int h = first; h < end; ++h) total += rate(h);
-    SiteHops& s = t.sites[static_cast<std::size_t>(i)];
+    SiteHops& s = t.sites[i];
     s.dt = total > 0.0 ? (1.0 / total) * 1e9 : 0.0;
     s.last = 0;
-    const std::size_t base = static_cast<std::size_t>(i) * stride;
+    const std::size_t base = i * stride;
     double cum = 0.0;
     for (int h = first; h < end; ++h) {
       const int k = h - first;
       const double w = rate(h);
       cum = k == 0 ? w / total : cum + w / total;
-      t.cum[base + static_cast<std::size_t>(k)] = cum;
-      const Vec3& d = sys.dx[static_cast<std::size_t>(h)];
+      t.cum[base + k] = cum;
+      const Vec3& d = sys.dx[h];
       const auto [at, added] = index.try_emplace(d, static_cast<int>(t.displacements.size()));
       if (added) t.displacements.push_back(d);
-      t.moves[base + static_cast<std::size_t>(k)] = {sys.target[static_cast<std::size_t>(h)], at->second};
+      t.moves[base + k] = {sys.target[h], at->second};
       if (w > 0.0) s.last = k;
     }
   }

@@ -22,7 +22,7 @@ struct SiteSystem {
   std::vector<int> first;   // nmol + 1 offsets
   std::vector<int> target;  // site reached by each hop, 0-based
   std::vector<Vec3> dx;     // displacement of each hop, Angstrom
-  int nnei(int site) const { return first[static_cast<std::size_t>(site) + 1] - first[static_cast<std::size_t>(site)]; }
+  int nnei(int site) const { return first[site + 1] - first[site]; }
 };
 
 // Hop rates (1/s) per molecule type, one per pair record of its rate file.
@@ -61,8 +61,8 @@ struct SiteHops {
 struct HopTable {
   int stride = 0;
   std::vector<SiteHops> sites;
-  std::vector<double> cum;       // [site * stride + k]: probability up to and including hop k
-  std::vector<HopMove> moves;    // [site * stride + k]
+  std::vector<double> cum;     // [site * stride + k]: probability up to and including hop k
+  std::vector<HopMove> moves;  // [site * stride + k]
   std::vector<Vec3> displacements;
 };
 

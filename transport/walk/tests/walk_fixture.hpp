@@ -30,7 +30,8 @@ inline std::string ssys_text(const std::vector<Site>& sites, int ntype) {
   std::snprintf(buf, sizeof buf, "%6zu%6d%6zu\n\n", sites.size(), ntype, maxnei);
   std::string out = buf;
   for (const Site& s : sites) {
-    std::snprintf(buf, sizeof buf, "%6zu%6d%12.4f%12.4f%12.4f\n", s.links.size(), s.type, 0.0, 0.0, 0.0);
+    std::snprintf(buf, sizeof buf, "%6zu%6d%12.4f%12.4f%12.4f\n", s.links.size(), s.type, 0.0, 0.0,
+                  0.0);
     out += buf;
     int row = 0;
     for (const Link& l : s.links) {

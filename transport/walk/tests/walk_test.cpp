@@ -36,7 +36,7 @@ wk::SiteSystem make_system(const std::vector<walk_fixture::Site>& sites, int nty
 }
 
 double hop_rate(const wk::SiteSystem& s, const wk::BondTable& b, int site, int k) {
-  return b.rate[static_cast<std::size_t>(b.bond_of_hop[static_cast<std::size_t>(s.first[static_cast<std::size_t>(site - 1)] + k - 1)])];
+  return b.rate[b.bond_of_hop[s.first[site - 1] + k - 1]];
 }
 
 }  // namespace
@@ -82,7 +82,8 @@ TEST(Bonds, RefusesOneWayPairsAndMissingRateRecords) {
   const std::vector<Case> cases = {
       {{{1, {{2, {5, 0, 0}}}}, {1, {}}}, {{1e12}}, "in one direction only"},
       {{{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}}, {1, {{1, {-5, 0, 0}}, {1, {5, 0, 0}}}}},
-       {{1e12}}, "holds 1 pairs"},
+       {{1e12}},
+       "holds 1 pairs"},
   };
   for (const Case& c : cases) {
     try {
@@ -95,8 +96,8 @@ TEST(Bonds, RefusesOneWayPairsAndMissingRateRecords) {
 }
 
 TEST(HopTable, ProbabilitiesWaitingTimeAndChoice) {
-  const auto sys = make_system({{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}},
-                                {1, {{1, {-5, 0, 0}}, {1, {5, 0, 0}}}}}, 1);
+  const auto sys = make_system(
+      {{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}}, {1, {{1, {-5, 0, 0}}, {1, {5, 0, 0}}}}}, 1);
   const auto table = wk::build_hop_table(sys, wk::build_bonds(sys, {{1e12, 3e12}}));
   const auto& s = table.sites[0];
   EXPECT_DOUBLE_EQ(table.cum[0], 0.25);
@@ -109,8 +110,8 @@ TEST(HopTable, ProbabilitiesWaitingTimeAndChoice) {
   EXPECT_EQ(wk::choose_hop(h, last, 0.25), 1);  // equal to the sum: the next hop
   EXPECT_EQ(wk::choose_hop(h, last, 0.9999999), 1);
   // A trailing hop of zero rate is never taken, not even by rounding.
-  const auto zero = make_system({{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}},
-                                 {1, {{1, {-5, 0, 0}}, {1, {5, 0, 0}}}}}, 1);
+  const auto zero = make_system(
+      {{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}}, {1, {{1, {-5, 0, 0}}, {1, {5, 0, 0}}}}}, 1);
   const auto t2 = wk::build_hop_table(zero, wk::build_bonds(zero, {{1e12, 0.0}}));
   EXPECT_EQ(wk::choose_hop(&t2.cum[0], t2.sites[0].last, 1.0), 0);
 }
@@ -121,8 +122,8 @@ namespace {
 // site is 1 / hop_ns).
 wk::HopTable fixed_step_ring(double hop_ns) {
   const double rate = 0.5 / (hop_ns * 1e-9);
-  const auto sys = make_system({{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}},
-                                {1, {{1, {5, 0, 0}}, {1, {-5, 0, 0}}}}}, 1);
+  const auto sys = make_system(
+      {{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}}, {1, {{1, {5, 0, 0}}, {1, {-5, 0, 0}}}}}, 1);
   return wk::build_hop_table(sys, wk::build_bonds(sys, {{rate, rate}}));
 }
 
@@ -145,9 +146,9 @@ TEST(Walk, SnapshotsFallOnTheHopsThatCrossTsnap) {
   EXPECT_EQ(rec.nsteptrack[0], 3);
   EXPECT_EQ(rec.nsteptrack[2], 9);
   for (int j = 0; j < 3; ++j) {
-    const auto& x = rec.xtrack[static_cast<std::size_t>(j)];
+    const auto& x = rec.xtrack[j];
     EXPECT_EQ(x[3], (x[0] * x[0] + x[1] * x[1]) + x[2] * x[2]);
-    EXPECT_EQ(std::fmod(std::abs(x[0]), 10.0), rec.nsteptrack[static_cast<std::size_t>(j)] % 2 ? 5.0 : 0.0);
+    EXPECT_EQ(std::fmod(std::abs(x[0]), 10.0), rec.nsteptrack[j] % 2 ? 5.0 : 0.0);
   }
 }
 
@@ -159,7 +160,7 @@ TEST(Walk, EveryTrackRowIsFilledEvenWhenHopsAreLong) {
   // tsimu 10 and tsnap 4: three rows (2.5 goes to 3), the last past tsimu.
   const auto rec2 = walk(fixed_step_ring(0.375), 10.0, 4.0, 0, 2);
   ASSERT_EQ(rec2.ntrack, 3);
-  for (int w = 0; w < 2; ++w) EXPECT_GT(rec2.ttrack[static_cast<std::size_t>(w * 3 + 2)], 10.0);
+  for (int w = 0; w < 2; ++w) EXPECT_GT(rec2.ttrack[w * 3 + 2], 10.0);
 }
 
 TEST(Walk, DetailRowsHoldTheStateBeforeEachHop) {
@@ -277,19 +278,24 @@ TEST(WalkProgram, RefusalsGiveTheirMessageAndWriteNoTrack) {
        "***** SSYS_large.DAT NOT FOUND *****"},
       {"no tsimu", [](const TempDir& d) { d.write("config.txt", "tsnap 1\nnstep 0\n"); },
        "key tsimu is not set"},
-      {"no snapshot", [](const TempDir& d) { d.write("config.txt", "tsimu 0.4\ntsnap 1\nnstep 0\n"); },
+      {"no snapshot",
+       [](const TempDir& d) { d.write("config.txt", "tsimu 0.4\ntsnap 1\nnstep 0\n"); },
        "no snapshots"},
       {"walk 10000", [](const TempDir& d) { d.write("SIMU.inp", "9999 2\n"); },
        "do not fit the four digits"},
       {"negative rate",
-       [](const TempDir& d) { d.write("WL02_large.dat", walk_fixture::w_text({1e10, -1e10})); },
+       [](const TempDir& d) {
+         d.write("WL02_large.dat", walk_fixture::w_text({1e10, -1e10}));
+       },
        "WL02_large.dat record 2"},
       {"NaN rate",
        [](const TempDir& d) {
-         d.write("WL01_large.dat", "   10.0000 meV NaN 1/s  0.1E+01 ns\n   10.0000 meV 1.0 1/s 1 ns\n");
+         d.write("WL01_large.dat",
+                 "   10.0000 meV NaN 1/s  0.1E+01 ns\n   10.0000 meV 1.0 1/s 1 ns\n");
        },
        "WL01_large.dat record 1"},
-      {"mol_limit above types", [](const TempDir& d) { d.write("config.txt", kConfig + "mol_limit 5\n"); },
+      {"mol_limit above types",
+       [](const TempDir& d) { d.write("config.txt", kConfig + "mol_limit 5\n"); },
        "mol_limit 5 exceeds"},
       {"no SIMU", [](const TempDir& d) { std::remove(d.file("SIMU.inp").c_str()); },
        "SIMU.inp cannot be opened"},

@@ -26,7 +26,9 @@ class InputReader {
   // wrong kind, is a Fatal.
   void read(const std::vector<fortran::Target>& targets);
   template <class... T>
-  void operator()(T&... t) { read(std::vector<fortran::Target>{fortran::Target(t)...}); }
+  void operator()(T&... t) {
+    read(std::vector<fortran::Target>{fortran::Target(t)...});
+  }
   // Passes over k records (a missing record is a Fatal).
   void skip(int k = 1);
   // As read, but returns false at the end of the file instead.
