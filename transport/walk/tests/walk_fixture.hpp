@@ -4,6 +4,7 @@
 // write.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
