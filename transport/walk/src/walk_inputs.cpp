@@ -192,7 +192,7 @@ std::vector<double> read_rates(const std::string& name, int count) {
 }  // namespace
 
 std::string type_file(char kind, char carrier, int type, const char* suffix) {
-  char nn[8];
+  char nn[16];
   std::snprintf(nn, sizeof nn, "%02d", type);
   return std::string(1, kind) + carrier + nn + suffix;
 }

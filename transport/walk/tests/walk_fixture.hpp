@@ -95,7 +95,7 @@ inline void write_walk_folder(const quask::test_support::TempDir& dir, const std
   dir.write(sys, "MOLECULE" + std::string(ntype < 10 ? "  " : " ") + std::to_string(ntype) + "\n");
   dir.write(suffix == ".dat" ? "SSYS.dat" : "SSYS" + suffix, ssys_text(sites, ntype));
   for (std::size_t t = 0; t < rates.size(); ++t) {
-    char nn[4];
+    char nn[24];
     std::snprintf(nn, sizeof nn, "%02zu", t + 1);
     dir.write(std::string("V") + carrier + nn + suffix, v_text(static_cast<int>(rates[t].size())));
     dir.write(std::string("W") + carrier + nn + suffix, w_text(rates[t]));
