@@ -46,6 +46,7 @@ StageValues small_study(const std::string& chargetype) {
 
 void write_all_stage_files(const std::string& dir, const StageValues& v) {
   std::ostringstream sink;
+  fs::create_directories(dir);
   write_collection_scripts(dir, v, sink);
   write_mobility_scripts(dir, v, sink);
   write_monte_carlo_scripts(dir, v, sink, sink);
