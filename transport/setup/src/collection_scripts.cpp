@@ -3,22 +3,22 @@
 #include "quask/transport/generated_text.hpp"
 #include "stage_text.hpp"
 
-namespace quask::transport::setup {
+namespace quask::ct_setup {
 namespace {
 
-void write_exp_inf(const std::string& path, const StageValues& v) {
-  GeneratedText t(path);
+void write_exp_inf(const std::string& path, const PairRanks& pairs) {
+  transport::GeneratedText t(path);
   t.lines({"sh ./scr/h.sh", "sh ./scr/l.sh", "if [ -d ./transferintegral ]; then",
            "  rm -rf ./transferintegral", "fi", "mkdir -p transferintegral"});
-  for (std::size_t im = 0; im < v.ranks.size(); ++im) {
-    const std::string nn = two_digits(static_cast<int>(im) + 1);
+  for (std::size_t im = 0; im < pairs.size(); ++im) {
+    const std::string nn = two_digits(im + 1);
     // A missing molecule folder ends the collection here rather than
     // letting the "cd .." below climb out of the project.
     t.line({"cd ", nn, " || exit 1"});
     t.line({"mkdir -p inf", nn});
     t.line({"cp -f H.dat ./inf", nn});
     t.line({"cp -f L.dat ./inf", nn});
-    for (int rank : v.ranks[im]) {
+    for (std::size_t rank : pairs[im]) {
       const std::string mm = two_digits(rank);
       t.line({"mkdir -p inf", nn, "/", mm});
       t.line({"cp -f ./", mm, "/H.inf ./inf", nn, "/", mm, "/H.inf"});
@@ -37,14 +37,14 @@ void write_exp_inf(const std::string& path, const StageValues& v) {
 // A missing or empty result file gives a line that says so, so the table
 // keeps one line per counted neighbour and no coupling moves up to the
 // wrong neighbour.
-void write_gather(const std::string& path, const StageValues& v, const std::string& orbital) {
-  GeneratedText t(path);
+void write_gather(const std::string& path, const PairRanks& pairs, const std::string& orbital) {
+  transport::GeneratedText t(path);
   const std::string dat = orbital + ".dat";
-  for (std::size_t im = 0; im < v.ranks.size(); ++im) {
-    const std::string nn = two_digits(static_cast<int>(im) + 1);
+  for (std::size_t im = 0; im < pairs.size(); ++im) {
+    const std::string nn = two_digits(im + 1);
     t.line({"cd ", nn, " || exit 1"});
-    t.line({"echo ", static_cast<int>(v.ranks[im].size()), " > ", dat});
-    for (int rank : v.ranks[im]) {
+    t.line({"echo ", static_cast<int>(pairs[im].size()), " > ", dat});
+    for (std::size_t rank : pairs[im]) {
       const std::string inf = two_digits(rank) + "/" + orbital + ".inf";
       t.line({"if [ -s ", inf, " ]; then cat ", inf, " >> ", dat, "; else echo \"***** FILE ", nn,
               "/", inf, " NOT FOUND! *****\" >> ", dat, "; fi"});
@@ -54,11 +54,11 @@ void write_gather(const std::string& path, const StageValues& v, const std::stri
   t.close();
 }
 
-void write_exp_re(const std::string& path, const StageValues& v) {
-  GeneratedText t(path);
+void write_exp_re(const std::string& path, const SetupSettings& s) {
+  transport::GeneratedText t(path);
   t.lines({"#!/bin/sh", "if [ -d ./vibcouple ];then", "  rm -rf vibcouple", "fi",
            "mkdir -p vibcouple", "tmp=\"RE\""});
-  for (const Carrier& c : chosen(v.carriers)) {
+  for (const Carrier& c : chosen(s)) {
     const std::string f = c.folder;
     t.line({"mkdir -p vibcouple/", f});
     t.line({"cp -f ./vibcouple-", c.letter, ".inp ./vibcouple/", f, "/vibcouple.inp"});
@@ -70,7 +70,7 @@ void write_exp_re(const std::string& path, const StageValues& v) {
     t.line("$QUASK_ROOT/bin/vibcouple.exe vibcouple.inp");
     t.line({"rm -f vibcouple-", c.letter, ".inp"});
     t.line("grep \"Total reorganization energy\" *.dat > grep-to-dat.log");
-    t.line({"grep \"Total reorganization energy\" ", value(v.fvibcouple), " > lamda.dat"});
+    t.line({"grep \"Total reorganization energy\" ", transport::value(s.fvibcouple), " > lamda.dat"});
     // Without the line this carrier's energies stay empty instead of
     // repeating the other carrier's.
     t.line("read tmp0 tmp0 tmp0 tmp0 tmp1 tmp2 < lamda.dat || { tmp1=; tmp2=; }");
@@ -83,17 +83,17 @@ void write_exp_re(const std::string& path, const StageValues& v) {
     t.line("echo \"lam lam1 lam2 [meV]\" >> lamda.dat");
     t.line("echo $lam $lam1 $lam2 >> lamda.dat");
     t.line("cd ..");
-    t.line({"ct-modes.exe ./vibcouple/", f, "/", value(v.fvibcouple), " ./vibcouple/", f, "/NM.dat"});
+    t.line({"ct-modes.exe ./vibcouple/", f, "/", transport::value(s.fvibcouple), " ./vibcouple/", f, "/NM.dat"});
     t.line({"cp -f ./vibcouple/", f, "/NM.dat ./NM-", c.letter, ".dat"});
   }
   t.close();
 }
 
-void write_exp_mob(const std::string& path, const StageValues& v) {
-  GeneratedText t(path);
+void write_exp_mob(const std::string& path, const SetupSettings& s) {
+  transport::GeneratedText t(path);
   t.lines({"tmp=1", "av=1", "err=1"});
-  t.line({"cd ", value(v.mcname), " || exit 1"});
-  for (const Carrier& c : chosen(v.carriers)) {
+  t.line({"cd ", transport::value(s.mcname), " || exit 1"});
+  for (const Carrier& c : chosen(s)) {
     const std::string table = "mob-" + c.letter + ".dat";
     const std::string from = "./" + c.folder + "/mob";
     // A mobility file that cannot be read gives "missing", never the value
@@ -119,17 +119,17 @@ void write_exp_mob(const std::string& path, const StageValues& v) {
 
 }  // namespace
 
-void write_collection_scripts(const std::string& dir, const StageValues& v, std::ostream& out) {
-  write_exp_inf(in_dir(dir, "exp-inf.sh"), v);
+void write_collection_scripts(const std::string& dir, const SetupSettings& s, const PairRanks& pairs, std::ostream& out) {
+  write_exp_inf(in_dir(dir, "exp-inf.sh"), pairs);
   announce(out, "exp-inf.sh");
-  write_exp_mob(in_dir(dir, "exp-mob.sh"), v);
+  write_exp_mob(in_dir(dir, "exp-mob.sh"), s);
   announce(out, "exp-mob.sh");
-  write_exp_re(in_dir(dir, "exp-re.sh"), v);
+  write_exp_re(in_dir(dir, "exp-re.sh"), s);
   announce(out, "exp-re.sh");
-  write_gather(in_dir(dir, "h.sh"), v, "H");
+  write_gather(in_dir(dir, "h.sh"), pairs, "H");
   announce(out, "h.sh");
-  write_gather(in_dir(dir, "l.sh"), v, "L");
+  write_gather(in_dir(dir, "l.sh"), pairs, "L");
   announce(out, "l.sh");
 }
 
-}  // namespace quask::transport::setup
+}  // namespace quask::ct_setup

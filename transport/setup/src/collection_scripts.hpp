@@ -7,12 +7,12 @@
 #include <ostream>
 #include <string>
 
-#include "stage_values.hpp"
+#include "stage_text.hpp"
 
-namespace quask::transport::setup {
+namespace quask::ct_setup {
 
 // Writes exp-inf.sh, exp-mob.sh, exp-re.sh, h.sh and l.sh into `dir`, in
 // this order, each announced on `out` once written.
-void write_collection_scripts(const std::string& dir, const StageValues& v, std::ostream& out);
+void write_collection_scripts(const std::string& dir, const SetupSettings& s, const PairRanks& pairs, std::ostream& out);
 
-}  // namespace quask::transport::setup
+}  // namespace quask::ct_setup

@@ -1,18 +1,18 @@
 #include "master_equation_scripts.hpp"
 
 #include "quask/transport/generated_text.hpp"
-#include "stage_job_header.hpp"
+#include "job_header.hpp"
 #include "stage_text.hpp"
 
-namespace quask::transport::setup {
+namespace quask::ct_setup {
 namespace {
 
 constexpr const char* kDirections[] = {"dir-a", "dir-b", "dir-c"};
 
-void write_drift_setup(const std::string& path, const StageValues& v) {
-  GeneratedText t(path);
-  const std::string m = value(v.mename).text;
-  const auto carriers = chosen(v.carriers);
+void write_drift_setup(const std::string& path, const SetupSettings& s) {
+  transport::GeneratedText t(path);
+  const std::string m = transport::value(s.mename).text;
+  const auto carriers = chosen(s);
   t.line({"mkdir -p ", m});
   // The tables and their script start empty on every run, so no row of an
   // earlier run is shown as a result of this one.
@@ -33,7 +33,7 @@ void write_drift_setup(const std::string& path, const StageValues& v) {
     // A solver that fails this time must not leave the last run's result.
     t.line("rm -f exp_data.dat");
     t.line("ct-drift-setup.exe");
-    t.line({"ct-prune.exe ", value(v.threshold)});
+    t.line({"ct-prune.exe ", transport::value(s.integral_threshold)});
     t.line("ct-drift-solve.exe > output.log");
     t.line("cd ../..");
     t.line({"echo \"cd ", c.folder, "/$i || exit 1\" >> exp-mob.sh"});
@@ -52,29 +52,29 @@ void write_drift_setup(const std::string& path, const StageValues& v) {
   t.close();
 }
 
-void write_drift_setup_tscan(const std::string& path, const StageValues& v) {
-  GeneratedText t(path);
+void write_drift_setup_tscan(const std::string& path, const SetupSettings& s) {
+  transport::GeneratedText t(path);
   t.line("#!/bin/bash");
   const std::string why = refusal(
-      {{"start_temp", v.start_temp}, {"end_temp", v.end_temp}, {"delta_temp", v.delta_temp}},
+      {{"start_temp", s.startt}, {"end_temp", s.endt}, {"delta_temp", s.deltat}},
       "delta_temp");
   if (!why.empty()) {
     write_refusal(t, why);
     t.close();
     return;
   }
-  const std::string scan = std::string(value(v.mename).text) + "-temp";
-  const auto carriers = chosen(v.carriers);
+  const std::string scan = std::string(transport::value(s.mename).text) + "-temp";
+  const auto carriers = chosen(s);
   const std::string a = "  ";
   const std::string b = "  \t  ";
   const std::string c_ = "\t  ";
   t.lines({"startT=1", "endT=1", "deltaT=1"});
-  t.line({"echo \"Start Temp is: ", *v.start_temp, "\""});
-  t.line({"startT=", *v.start_temp});
-  t.line({"echo \"End   Temp is: ", *v.end_temp, "\""});
-  t.line({"endT=", *v.end_temp});
-  t.line({"echo \"delta Temp is: ", *v.delta_temp, "\""});
-  t.line({"deltaT=", *v.delta_temp});
+  t.line({"echo \"Start Temp is: ", *s.startt, "\""});
+  t.line({"startT=", *s.startt});
+  t.line({"echo \"End   Temp is: ", *s.endt, "\""});
+  t.line({"endT=", *s.endt});
+  t.line({"echo \"delta Temp is: ", *s.deltat, "\""});
+  t.line({"deltaT=", *s.deltat});
   t.line({"if [ -d ./", scan, " ];then"});
   t.line({"rm -rf ", scan});
   t.line("fi");
@@ -166,34 +166,34 @@ void write_drift_setup_tscan(const std::string& path, const StageValues& v) {
   t.close();
 }
 
-void write_me_pbs(const std::string& path, const StageValues& v) {
-  GeneratedText t(path);
-  stage_job_header(t, v.batch, v.ppn, ExportLine::AfterQueue);
-  t.line({"ct-prune.exe ", value(v.threshold)});
+void write_me_pbs(const std::string& path, const SetupSettings& s) {
+  transport::GeneratedText t(path);
+  write_job_header(t, s, s.ppn, EchoForm::BeforeVariable, ExportLine::AfterQueue);
+  t.line({"ct-prune.exe ", transport::value(s.integral_threshold)});
   t.line("ct-drift-solve.exe");
   t.close();
 }
 
 }  // namespace
 
-void write_master_equation_scripts(const std::string& dir, const StageValues& v,
+void write_master_equation_scripts(const std::string& dir, const SetupSettings& s,
                                    std::ostream& out) {
-  write_drift_setup(in_dir(dir, "ct-drift-setup.sh"), v);
+  write_drift_setup(in_dir(dir, "ct-drift-setup.sh"), s);
   announce(out, "ct-drift-setup.sh");
-  write_drift_setup_tscan(in_dir(dir, "ct-drift-setup-tscan.sh"), v);
+  write_drift_setup_tscan(in_dir(dir, "ct-drift-setup-tscan.sh"), s);
   announce(out, "ct-drift-setup-tscan.sh");
-  write_me_pbs(in_dir(dir, "me.pbs"), v);
+  write_me_pbs(in_dir(dir, "me.pbs"), s);
   announce(out, "me.pbs");
 }
 
-void write_drift_mobility(const std::string& dir, const StageValues& v) {
-  GeneratedText t(in_dir(dir, "drift_mobility.sh"));
+void write_drift_mobility(const std::string& dir, const SetupSettings& s) {
+  transport::GeneratedText t(in_dir(dir, "drift_mobility.sh"));
   t.line("#!/bin/sh");
-  t.line({"cd ", value(v.mename), "-temp || exit 1"});
+  t.line({"cd ", transport::value(s.mename), "-temp || exit 1"});
   // The tables are rebuilt, not appended to, when the step runs again.
   t.line("rm -f mob-e.dat mob-h.dat");
   t.line("sh exp-mob.sh");
   t.close();
 }
 
-}  // namespace quask::transport::setup
+}  // namespace quask::ct_setup

@@ -6,16 +6,16 @@
 #include <ostream>
 #include <string>
 
-#include "stage_values.hpp"
+#include "setup_settings.hpp"
 
-namespace quask::transport::setup {
+namespace quask::ct_setup {
 
 // Writes ct-drift-setup.sh, ct-drift-setup-tscan.sh and me.pbs into `dir`,
 // announcing each on `out`.
-void write_master_equation_scripts(const std::string& dir, const StageValues& v,
+void write_master_equation_scripts(const std::string& dir, const SetupSettings& s,
                                    std::ostream& out);
 
 // Writes drift_mobility.sh into `dir` (nothing is announced).
-void write_drift_mobility(const std::string& dir, const StageValues& v);
+void write_drift_mobility(const std::string& dir, const SetupSettings& s);
 
-}  // namespace quask::transport::setup
+}  // namespace quask::ct_setup

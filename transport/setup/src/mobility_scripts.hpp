@@ -6,12 +6,12 @@
 #include <ostream>
 #include <string>
 
-#include "stage_values.hpp"
+#include "setup_settings.hpp"
 
-namespace quask::transport::setup {
+namespace quask::ct_setup {
 
 // Writes ct-msdmob.sh, ct-msdmob-tscan.sh, ct-axismob.sh,
 // ct-axismob-tscan.sh and mb-r2ntn.sh into `dir`, announcing each on `out`.
-void write_mobility_scripts(const std::string& dir, const StageValues& v, std::ostream& out);
+void write_mobility_scripts(const std::string& dir, const SetupSettings& s, std::ostream& out);
 
-}  // namespace quask::transport::setup
+}  // namespace quask::ct_setup

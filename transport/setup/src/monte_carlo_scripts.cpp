@@ -3,33 +3,33 @@
 #include "quask/transport/generated_text.hpp"
 #include "stage_text.hpp"
 
-namespace quask::transport::setup {
+namespace quask::ct_setup {
 namespace {
 
 // Walk jobs per carrier: node_number x processors_per_node.
-long long job_count(const StageValues& v) {
-  return static_cast<long long>(*v.nodes) * static_cast<long long>(v.ppn);
+long long job_count(const SetupSettings& s) {
+  return static_cast<long long>(*s.nnode) * static_cast<long long>(s.ppn);
 }
 
 std::string submit_failed(const std::string& job) {
   return "{ rm -f $frun; echo \"***** Submission of " + job + " in job folder $ii failed *****\"; }";
 }
 
-void write_mc_track(const std::string& path, const StageValues& v) {
-  GeneratedText t(path);
+void write_mc_track(const std::string& path, const SetupSettings& s) {
+  transport::GeneratedText t(path);
   t.line("#!/bin/bash");
   const std::string why =
-      refusal({{"node_number", v.nodes}, {"simulations_per_core", v.walks_per_job}});
+      refusal({{"node_number", s.nnode}, {"simulations_per_core", s.psimu}});
   if (!why.empty()) {
     write_refusal(t, why);
     t.close();
     return;
   }
-  const auto carriers = chosen(v.carriers);
-  const Piece mc = value(v.mcname);
+  const auto carriers = chosen(s);
+  const transport::Piece mc = transport::value(s.mcname);
   t.lines({"ct-tiling.exe", "ct-jumpfreq.exe"});
-  t.line({"nnode=", job_count(v)});
-  t.line({"psimu=", *v.walks_per_job});
+  t.line({"nnode=", job_count(s)});
+  t.line({"psimu=", *s.psimu});
   t.lines({"echo \"Monte Carlo simulation is ready.\"", "echo \"Number of Nodes: $nnode\"",
            "echo \"Number of Simulations per Node: $psimu\""});
   t.line({"if [ -d ", mc, " ];then"});
@@ -90,7 +90,7 @@ void write_mc_track(const std::string& path, const StageValues& v) {
 // The lines of exp-mob-temp.sh that mc-prepare-temp.sh writes for one
 // carrier: per direction and per temperature a read of that temperature's
 // mobility file and a table line ("missing" when the file cannot be read).
-void write_scan_table(GeneratedText& t, const Carrier& c) {
+void write_scan_table(transport::GeneratedText& t, const Carrier& c) {
   const std::string table = "mob-" + c.letter + ".dat";
   const std::string append = " >> exp-mob-temp.sh";
   const std::string missing = " || { av=missing; err=; }";
@@ -114,28 +114,28 @@ void write_scan_table(GeneratedText& t, const Carrier& c) {
   t.lines({"  ii=`expr $ii + $deltaT`", "done"});
 }
 
-void write_mc_prepare_temp(const std::string& path, const StageValues& v) {
-  GeneratedText t(path);
+void write_mc_prepare_temp(const std::string& path, const SetupSettings& s) {
+  transport::GeneratedText t(path);
   t.line("#!/bin/bash");
-  const std::string why = refusal({{"node_number", v.nodes},
-                                   {"simulations_per_core", v.walks_per_job},
-                                   {"start_temp", v.start_temp},
-                                   {"end_temp", v.end_temp},
-                                   {"delta_temp", v.delta_temp}},
+  const std::string why = refusal({{"node_number", s.nnode},
+                                   {"simulations_per_core", s.psimu},
+                                   {"start_temp", s.startt},
+                                   {"end_temp", s.endt},
+                                   {"delta_temp", s.deltat}},
                                   "delta_temp");
   if (!why.empty()) {
     write_refusal(t, why);
     t.close();
     return;
   }
-  const auto carriers = chosen(v.carriers);
-  const std::string scan = std::string(value(v.mcname).text) + "-temp";
+  const auto carriers = chosen(s);
+  const std::string scan = std::string(transport::value(s.mcname).text) + "-temp";
   t.line("ct-tiling.exe");
-  t.line({"nnode=", job_count(v)});
-  t.line({"psimu=", *v.walks_per_job});
-  t.line({"startT=", *v.start_temp});
-  t.line({"deltaT=", *v.delta_temp});
-  t.line({"endT=", *v.end_temp});
+  t.line({"nnode=", job_count(s)});
+  t.line({"psimu=", *s.psimu});
+  t.line({"startT=", *s.startt});
+  t.line({"deltaT=", *s.deltat});
+  t.line({"endT=", *s.endt});
   t.lines({"echo \"Number of Nodes: $nnode\"", "echo \"Number of Simulations per Node: $psimu\"",
            "echo \"Start Temp is: $startT\"", "echo \"End   Temp is: $endT\"",
            "echo \"delta Temp is: $deltaT\""});
@@ -186,9 +186,9 @@ void write_mc_prepare_temp(const std::string& path, const StageValues& v) {
   t.close();
 }
 
-void write_mc_track_temp(const std::string& path, const StageValues& v) {
-  GeneratedText t(path);
-  const auto carriers = chosen(v.carriers);
+void write_mc_track_temp(const std::string& path, const SetupSettings& s) {
+  transport::GeneratedText t(path);
+  const auto carriers = chosen(s);
   t.line("#!/bin/bash");
   t.line(kReadMpiDat);
   for (const char* sub : {"simu", "elec", "hole"}) {
@@ -238,25 +238,25 @@ void write_mc_track_temp(const std::string& path, const StageValues& v) {
 
 }  // namespace
 
-void write_monte_carlo_scripts(const std::string& dir, const StageValues& v, std::ostream& out,
+void write_monte_carlo_scripts(const std::string& dir, const SetupSettings& s, std::ostream& out,
                                std::ostream& err) {
-  if (v.nodes && v.walks_per_job) {
-    const long long walks = job_count(v) * static_cast<long long>(*v.walks_per_job);
+  if (s.nnode && s.psimu) {
+    const long long walks = job_count(s) * static_cast<long long>(*s.psimu);
     if (walks > 9999) {
       err << " ***** Warning: node_number x processors_per_node x simulations_per_core = "
           << walks << " walks per carrier; the four-digit track names allow 9999 *****\n";
     }
   }
-  if (v.delta_temp && *v.delta_temp < 1) {
+  if (s.deltat && *s.deltat < 1) {
     err << " ***** Warning: delta_temp is below 1; the temperature-scan scripts will not run"
            " *****\n";
   }
-  write_mc_prepare_temp(in_dir(dir, "mc-prepare-temp.sh"), v);
+  write_mc_prepare_temp(in_dir(dir, "mc-prepare-temp.sh"), s);
   announce(out, "mc-prepare-temp.sh");
-  write_mc_track(in_dir(dir, "mc-track.sh"), v);
+  write_mc_track(in_dir(dir, "mc-track.sh"), s);
   announce(out, "mc-track.sh");
-  write_mc_track_temp(in_dir(dir, "mc-track-temp.sh"), v);
+  write_mc_track_temp(in_dir(dir, "mc-track-temp.sh"), s);
   announce(out, "mc-track-temp.sh");
 }
 
-}  // namespace quask::transport::setup
+}  // namespace quask::ct_setup

@@ -7,14 +7,14 @@
 #include <ostream>
 #include <string>
 
-#include "stage_values.hpp"
+#include "setup_settings.hpp"
 
-namespace quask::transport::setup {
+namespace quask::ct_setup {
 
 // Writes mc-prepare-temp.sh, mc-track.sh and mc-track-temp.sh into `dir`,
 // announcing each on `out`. Warns on `err` when the walks of one carrier
 // outnumber the four-digit track names or the temperature step is below 1.
-void write_monte_carlo_scripts(const std::string& dir, const StageValues& v, std::ostream& out,
+void write_monte_carlo_scripts(const std::string& dir, const SetupSettings& s, std::ostream& out,
                                std::ostream& err);
 
-}  // namespace quask::transport::setup
+}  // namespace quask::ct_setup

@@ -1,17 +1,17 @@
 #include "stage_text.hpp"
 
-#include <cstdio>
+#include <algorithm>
 
-namespace quask::transport::setup {
+namespace quask::ct_setup {
 
 const char* const kReadMpiDat =
     "read nnode psimu < mpi.dat && [ \"$nnode\" -ge 0 ] 2>/dev/null || "
     "{ echo \"***** No job count in mpi.dat *****\"; exit 1; }";
 
-std::vector<Carrier> chosen(const Carriers& carriers) {
+std::vector<Carrier> chosen(const SetupSettings& s) {
   std::vector<Carrier> out;
-  if (carriers.electrons) out.push_back({"elec", "e", "L", "anion", "electron"});
-  if (carriers.holes) out.push_back({"hole", "h", "H", "cation", "hole"});
+  if (has_electrons(s)) out.push_back({"elec", "e", "L", "anion", "electron"});
+  if (has_holes(s)) out.push_back({"hole", "h", "H", "cation", "hole"});
   return out;
 }
 
@@ -21,10 +21,10 @@ std::string in_dir(const std::string& dir, const std::string& name) {
 
 void announce(std::ostream& out, const std::string& name) { out << "  " << name << '\n'; }
 
-std::string two_digits(int n) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", n);
-  return buf;
+PairRanks pair_ranks(const SetupSettings& s, const UnitCell& cell) {
+  PairRanks pairs(static_cast<std::size_t>(std::max(0, std::min(s.mol_limit, cell.numol()))));
+  for (const PairRef& p : pair_list(s, cell)) pairs[static_cast<std::size_t>(p.im - 1)].push_back(p.rank);
+  return pairs;
 }
 
 std::string refusal(const std::vector<NeededKey>& needed, const char* step_key) {
@@ -41,9 +41,9 @@ std::string refusal(const std::vector<NeededKey>& needed, const char* step_key) 
   return {};
 }
 
-void write_refusal(GeneratedText& text, const std::string& message) {
+void write_refusal(transport::GeneratedText& text, const std::string& message) {
   text.line({"echo \"", message, "\""});
   text.line("exit 1");
 }
 
-}  // namespace quask::transport::setup
+}  // namespace quask::ct_setup

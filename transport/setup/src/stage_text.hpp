@@ -3,15 +3,17 @@
 // lines with which a script refuses to run without a setting it needs.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "quask/transport/generated_text.hpp"
-#include "stage_values.hpp"
+#include "setup_settings.hpp"
+#include "unit_cell.hpp"
 
-namespace quask::transport::setup {
+namespace quask::ct_setup {
 
 // One carrier's names in the generated texts.
 struct Carrier {
@@ -23,16 +25,20 @@ struct Carrier {
 };
 
 // The chosen carriers, electrons first.
-std::vector<Carrier> chosen(const Carriers& carriers);
+std::vector<Carrier> chosen(const SetupSettings& s);
+
+// The neighbour ranks of the pairs of molecules 1..mol_limit, in neighbour
+// order: pairs[im - 1] lists MM for molecule NN = im (empty when it has no
+// pair). Taken from the one pair list, so the scripts name exactly the pair
+// files and folders that the pair stage writes.
+using PairRanks = std::vector<std::vector<std::size_t>>;
+PairRanks pair_ranks(const SetupSettings& s, const UnitCell& cell);
 
 // `name` inside folder `dir` (the working directory when `dir` is empty).
 std::string in_dir(const std::string& dir, const std::string& name);
 
 // The console line after a file is written: two blanks and its name.
 void announce(std::ostream& out, const std::string& name);
-
-// Molecule number or neighbour rank in two digits ("01").
-std::string two_digits(int n);
 
 // The line that reads the job count and walks per job from mpi.dat and
 // ends the script when they cannot be read, so a loop bounded by the job
@@ -51,6 +57,6 @@ struct NeededKey {
 std::string refusal(const std::vector<NeededKey>& needed, const char* step_key = nullptr);
 
 // Writes the lines of a refusing script: the message, then exit status 1.
-void write_refusal(GeneratedText& text, const std::string& message);
+void write_refusal(transport::GeneratedText& text, const std::string& message);
 
-}  // namespace quask::transport::setup
+}  // namespace quask::ct_setup

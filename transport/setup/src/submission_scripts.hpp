@@ -6,17 +6,17 @@
 #include <ostream>
 #include <string>
 
-#include "stage_values.hpp"
+#include "stage_text.hpp"
 
-namespace quask::transport::setup {
+namespace quask::ct_setup {
 
 // prepare.sh into `dir` (nothing is announced).
-void write_prepare(const std::string& dir, const StageValues& v);
+void write_prepare(const std::string& dir, const PairRanks& pairs);
 
 // re-qsub.sh into `dir`, announced on `out`.
-void write_re_qsub(const std::string& dir, const StageValues& v, std::ostream& out);
+void write_re_qsub(const std::string& dir, const SetupSettings& s, std::ostream& out);
 
 // t-qsub.sh into `dir`, announced on `out`.
-void write_t_qsub(const std::string& dir, const StageValues& v, std::ostream& out);
+void write_t_qsub(const std::string& dir, const PairRanks& pairs, std::ostream& out);
 
-}  // namespace quask::transport::setup
+}  // namespace quask::ct_setup

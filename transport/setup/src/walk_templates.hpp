@@ -5,14 +5,14 @@
 #include <ostream>
 #include <string>
 
-#include "stage_values.hpp"
+#include "setup_settings.hpp"
 
-namespace quask::transport::setup {
+namespace quask::ct_setup {
 
 // drovan.pbs (announced on `out`), then rw-mobility.sh (not announced).
-void write_walk_template(const std::string& dir, const StageValues& v, std::ostream& out);
+void write_walk_template(const std::string& dir, const SetupSettings& s, std::ostream& out);
 
 // drovan-temp.pbs, announced on `out`.
-void write_walk_template_tscan(const std::string& dir, const StageValues& v, std::ostream& out);
+void write_walk_template_tscan(const std::string& dir, const SetupSettings& s, std::ostream& out);
 
-}  // namespace quask::transport::setup
+}  // namespace quask::ct_setup

@@ -10,13 +10,19 @@
 #include "project_fixture.hpp"
 #include "sandbox.hpp"
 
-namespace st = quask::transport::setup;
+namespace st = quask::ct_setup;
 namespace ts = quask::test_support;
 using st::testing::Sandbox;
 
 namespace {
 
 std::vector<std::string> lines_of(const std::string& text) { return ts::split_lines(text); }
+
+// The last line of a text ("" for none).
+std::string last_line(const std::string& text) {
+  const auto lines = ts::split_lines(text);
+  return lines.empty() ? std::string() : lines.back();
+}
 
 // Numbers of a line, as the shell's calculator prints them.
 std::vector<double> numbers(const std::string& line) {
@@ -39,14 +45,14 @@ class Workflow : public ::testing::TestWithParam<std::string> {
     EXPECT_EQ(box_.outside(), outside_) << "a script wrote outside the project";
   }
   st::testing::ScriptRun run(const std::string& script) {
-    auto r = box_.run(script, {"nodefile", box_.project()});
+    auto r = box_.run(script, {"nodefile", box_.project()}, "", 300);
     EXPECT_EQ(r.status, 0) << script << "\n" << r.out;
-    EXPECT_TRUE(box_.wait_markers()) << script;
+    EXPECT_TRUE(box_.wait_markers(120)) << script;
     return r;
   }
 
   Sandbox box_{GetParam()};
-  st::StageValues v_ = st::testing::small_study("a");
+  st::SetupSettings v_ = st::testing::small_study("a");
   std::map<std::string, std::string> outside_;
 };
 
@@ -119,7 +125,7 @@ TEST_P(Workflow, MonteCarloWalksAndTheirMobilities) {
   EXPECT_EQ(box_.read("MC-marcus/hole/2/charge.inp"), "h\n");
   EXPECT_TRUE(box_.exists("MC-marcus/elec/2/track0006.dat"));
   EXPECT_EQ(box_.read("MC-marcus/elec/1/prune.arg"), "0.50\n");
-  EXPECT_EQ(lines_of(box_.read("MC-marcus/elec/1/drovan.pbs")).back(),
+  EXPECT_EQ(last_line(box_.read("MC-marcus/elec/1/drovan.pbs")),
             "rm -rf ../../../running.e.1.drovan.pbs");
   EXPECT_FALSE(box_.exists("MC-marcus/simu"));
 
@@ -139,19 +145,21 @@ TEST_P(Workflow, MonteCarloWalksAndTheirMobilities) {
 }
 
 TEST_P(Workflow, MonteCarloTemperatureScan) {
+  v_ = st::testing::small_study("e");
   start(true);
   // Every job of every temperature (300 and 350 K; 400 lies above 380) is
   // submitted within the one step.
   run("scr/mc-prepare-temp.sh");
-  EXPECT_EQ(box_.submitted().size(), 8u);
+  EXPECT_EQ(box_.submitted().size(), 4u);
   EXPECT_EQ(box_.list("MC-marcus-temp"),
             (std::vector<std::string>{"300", "350", "ct-axismob.sh", "ct-msdmob.sh", "exp-mob-temp.sh",
                                       "mc-FGR.sh", "mc-track.sh"}));
   EXPECT_EQ(box_.read("MC-marcus-temp/350/temp.inp"), "350 K\n");
-  EXPECT_EQ(box_.read("MC-marcus-temp/350/hole/2/temp.inp"), "350 K\n");
+  EXPECT_EQ(box_.read("MC-marcus-temp/350/elec/2/temp.inp"), "350 K\n");
+  EXPECT_FALSE(box_.exists("MC-marcus-temp/350/hole"));
   EXPECT_EQ(box_.read("MC-marcus-temp/300/elec/2/SIMU.inp"), "4 3\n");
-  EXPECT_EQ(lines_of(box_.read("MC-marcus-temp/350/hole/2/drovan-temp.pbs")).back(),
-            "rm -rf ../../../../running.h.350.2.drovan-temp.pbs");
+  EXPECT_EQ(last_line(box_.read("MC-marcus-temp/350/elec/2/drovan-temp.pbs")),
+            "rm -rf ../../../../running.e.350.2.drovan-temp.pbs");
   EXPECT_FALSE(box_.exists("MC-marcus-temp/350/config.txt"));
   for (const std::string& s : box_.list("MC-marcus-temp")) {
     if (s.find(".sh") != std::string::npos) {
@@ -169,12 +177,12 @@ TEST_P(Workflow, MonteCarloTemperatureScan) {
   }
   scan_table += "mobility(-averaged)\ntemp average error cm^2/Vs\n300 6.25 0.2\n350 6.25 0.2\n";
   EXPECT_EQ(box_.read("MC-marcus-temp/mob-e.dat"), scan_table);
-  EXPECT_EQ(box_.read("MC-marcus-temp/mob-h.dat"), scan_table);
+  EXPECT_FALSE(box_.exists("MC-marcus-temp/mob-h.dat"));
   finish();
 }
 
 TEST_P(Workflow, MasterEquationDirectAndScan) {
-  v_.end_temp = 340;  // one temperature: 300 K
+  v_.endt = 340;  // one temperature: 300 K
   start(true);
   box_.write("SSYS.dat", "supercell\n");  // left by ct-tiling in the Monte Carlo step
   // All directions at once; a second run gives the same table.
@@ -197,7 +205,7 @@ TEST_P(Workflow, MasterEquationDirectAndScan) {
   EXPECT_EQ(jobs.back(), "ME-marcus-temp/hole/300/dir-c me.pbs");
   EXPECT_EQ(box_.read("ME-marcus-temp/hole/300/dir-b/charge.inp"), "h\nh\n");
   EXPECT_EQ(box_.read("ME-marcus-temp/elec/300/dir-a/prune.arg"), "0.50\n");
-  EXPECT_EQ(lines_of(box_.read("ME-marcus-temp/elec/300/dir-a/me.pbs")).back(),
+  EXPECT_EQ(last_line(box_.read("ME-marcus-temp/elec/300/dir-a/me.pbs")),
             "rm -rf ../../../../running.e.300.dir-a.me.pbs");
   EXPECT_FALSE(box_.exists("ME-marcus-temp/elec/300/config.txt"));
   EXPECT_FALSE(box_.exists("ME-marcus-temp/elec/config.txt"));

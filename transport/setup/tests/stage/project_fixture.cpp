@@ -11,7 +11,7 @@
 #include "submission_scripts.hpp"
 #include "walk_templates.hpp"
 
-namespace quask::transport::setup::testing {
+namespace quask::ct_setup::testing {
 
 namespace fs = std::filesystem;
 
@@ -24,39 +24,45 @@ const char* const kScrNames[25] = {
     "me.pbs",           "rw-mobility.sh",      "drift_mobility.sh",  "wait_para.sh",
     "left_node.sh"};
 
-StageValues small_study(const std::string& chargetype) {
-  StageValues v;
-  v.carriers.electrons = chargetype == "e" || chargetype == "a";
-  v.carriers.holes = chargetype == "h" || chargetype == "a";
-  v.batch.queue = "short";
+const PairRanks& small_pairs() {
+  static const PairRanks pairs = {{1, 2}, {}};
+  return pairs;
+}
+
+SetupSettings small_study(const std::string& chargetype) {
+  SetupSettings v;
+  v.chargetype = chargetype;
+  v.queue_type = "PBS";
+  v.flagc = "#PBS";
+  v.queue_name = "short";
   v.mcname = "MC-marcus";
   v.mename = "ME-marcus";
-  v.threshold = "0.50";
+  v.integral_threshold = "0.50";
   v.fvibcouple = "vibcouple.dint.dat";
   v.ppn = 2;
-  v.nodes = 1;
-  v.walks_per_job = 3;
-  v.start_temp = 300;
-  v.end_temp = 380;
-  v.delta_temp = 50;
+  v.nnode = 1;
+  v.psimu = 3;
+  v.startt = 300;
+  v.endt = 380;
+  v.deltat = 50;
   v.delta_angle = 15;
-  v.ranks = {{1, 2}, {}};
+  v.mol_limit = 2;
   return v;
 }
 
-void write_all_stage_files(const std::string& dir, const StageValues& v) {
+void write_all_stage_files(const std::string& dir, const SetupSettings& v) {
   std::ostringstream sink;
   fs::create_directories(dir);
-  write_collection_scripts(dir, v, sink);
+  write_collection_scripts(dir, v, small_pairs(), sink);
   write_mobility_scripts(dir, v, sink);
   write_monte_carlo_scripts(dir, v, sink, sink);
   write_master_equation_scripts(dir, v, sink);
-  write_prepare(dir, v);
+  write_prepare(dir, small_pairs());
   write_re_qsub(dir, v, sink);
   write_walk_template(dir, v, sink);
   write_drift_mobility(dir, v);
   write_walk_template_tscan(dir, v, sink);
-  write_t_qsub(dir, v, sink);
+  write_t_qsub(dir, small_pairs(), sink);
 }
 
 namespace {
@@ -83,25 +89,25 @@ std::string gaussian_input(const std::string& chk, const std::string& charge) {
 
 }  // namespace
 
-std::string prepare_project(Sandbox& box, const StageValues& v) {
+std::string prepare_project(Sandbox& box, const SetupSettings& v) {
   box.write("config.txt", "queue_type pbs\nratetype marcus\nchargetype a\n");
   box.write("SYS.dat", "neighbour table\n");
   box.write("energy.dat", "pair energies\n");
   box.write("mol1.mol", "molecule\n");
   for (const char* d : {"dir-a", "dir-b", "dir-c"}) box.write(std::string(d) + ".inp", "1.0 0.0 0.0\n");
-  if (v.carriers.electrons) {
+  if (has_electrons(v)) {
     box.write("vibcouple-e.inp",
               "&vibcouple\n  ffreq(1)   = \"re-mol1-neutral.log\"\n"
               "  ffreq(2)   = \"re-mol1-anion.log\"\n  sort_mode  = 1\n  proj_reorg = .t.\n/\n");
   }
-  if (v.carriers.holes) {
+  if (has_holes(v)) {
     box.write("vibcouple-h.inp",
               "&vibcouple\n  ffreq(1)   = \"re-mol1-neutral.log\"\n"
               "  ffreq(2)   = \"re-mol1-cation.log\"\n  sort_mode  = 1\n/\n");
   }
-  for (std::size_t im = 0; im < v.ranks.size(); ++im) {
-    const std::string nn = two_digits(static_cast<int>(im) + 1);
-    for (int rank : v.ranks[im]) {
+  for (std::size_t im = 0; im < small_pairs().size(); ++im) {
+    const std::string nn = two_digits(im + 1);
+    for (std::size_t rank : small_pairs()[im]) {
       const std::string mm = two_digits(rank);
       const std::string stem = nn + "-" + mm + "-";
       box.write(stem + "H.inp", "   10\n   10\n");
@@ -146,11 +152,11 @@ std::string prepare_project(Sandbox& box, const StageValues& v) {
   return prepared.out;
 }
 
-void collected_results(Sandbox& box, const StageValues& v) {
-  for (std::size_t im = 0; im < v.ranks.size(); ++im) {
-    const std::string nn = two_digits(static_cast<int>(im) + 1);
-    std::string table = std::to_string(v.ranks[im].size()) + "\n";
-    for (int rank : v.ranks[im]) table += nn + "/" + two_digits(rank) + " 10 10 meV\n";
+void collected_results(Sandbox& box, const SetupSettings& v) {
+  for (std::size_t im = 0; im < small_pairs().size(); ++im) {
+    const std::string nn = two_digits(im + 1);
+    std::string table = std::to_string(small_pairs()[im].size()) + "\n";
+    for (std::size_t rank : small_pairs()[im]) table += nn + "/" + two_digits(rank) + " 10 10 meV\n";
     box.write("VH" + nn + ".dat", table);
     box.write("VL" + nn + ".dat", table);
   }
@@ -158,4 +164,4 @@ void collected_results(Sandbox& box, const StageValues& v) {
   box.write("NM-h.dat", "modes\n");
 }
 
-}  // namespace quask::transport::setup::testing
+}  // namespace quask::ct_setup::testing

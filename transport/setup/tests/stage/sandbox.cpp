@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace quask::transport::setup::testing {
+namespace quask::ct_setup::testing {
 
 namespace fs = std::filesystem;
 namespace ts = quask::test_support;
@@ -228,4 +228,4 @@ std::vector<std::string> Sandbox::list(const std::string& rel) const {
   return names;
 }
 
-}  // namespace quask::transport::setup::testing
+}  // namespace quask::ct_setup::testing

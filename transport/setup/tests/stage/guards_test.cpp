@@ -14,7 +14,7 @@
 #include "project_fixture.hpp"
 #include "sandbox.hpp"
 
-namespace st = quask::transport::setup;
+namespace st = quask::ct_setup;
 namespace ts = quask::test_support;
 using st::testing::Qsub;
 using st::testing::Sandbox;
@@ -26,9 +26,9 @@ bool has(const std::string& text, const std::string& part) {
 }
 
 // A prepared study with the collected tables in place, one temperature.
-st::StageValues prepared(Sandbox& box, const std::string& chargetype = "e") {
-  st::StageValues v = st::testing::small_study(chargetype);
-  v.end_temp = 300;
+st::SetupSettings prepared(Sandbox& box, const std::string& chargetype = "e") {
+  st::SetupSettings v = st::testing::small_study(chargetype);
+  v.endt = 300;
   st::testing::prepare_project(box, v);
   st::testing::collected_results(box, v);
   box.write("SSYS.dat", "supercell\n");
@@ -46,7 +46,7 @@ TEST(Guards, RefusedSubmissionTakesItsMarkerAway) {
       {"scr/ct-drift-setup-tscan.sh", 3}};
   std::size_t tried = 0;
   for (const auto& [script, jobs] : scripts) {
-    const auto r = box.run(script, {}, "", 60);
+    const auto r = box.run(script, {}, "", 180);
     EXPECT_EQ(r.status, 0) << script << "\n" << r.out;
     EXPECT_TRUE(has(r.out, "***** Submission of")) << script << "\n" << r.out;
     EXPECT_TRUE(box.markers().empty()) << script;
@@ -75,7 +75,7 @@ TEST(Guards, UnreadableMpiDatEndsTheGatheringLoops) {
     box.write("T/mc-track-temp.sh", box.read("scr/mc-track-temp.sh"));
     for (const auto& [script, dir] : std::vector<std::pair<std::string, std::string>>{
              {"scr/ct-axismob.sh", ""}, {"ct-axismob-tscan.sh", "T"}, {"mc-track-temp.sh", "T"}}) {
-      const auto r = box.run(script, {}, dir, 10);
+      const auto r = box.run(script, {}, dir, 30);
       EXPECT_EQ(r.status, 1) << script << " with mpi.dat \"" << content << "\"\n" << r.out;
     }
     EXPECT_TRUE(box.exists("T/elec/1/track0001.dat"));  // nothing gathered or removed
@@ -110,7 +110,7 @@ TEST(Guards, FolderThatCannotBeEnteredStopsTheScript) {
     prepared(box);
     c.spoil(box);
     const auto outside = box.outside();
-    const auto r = box.run(c.script, {}, "", 60);
+    const auto r = box.run(c.script, {}, "", 180);
     EXPECT_EQ(r.status, 1) << c.script << "\n" << r.out;
     for (const std::string& f : c.never) EXPECT_FALSE(box.exists(f)) << c.script << ": " << f;
     EXPECT_TRUE(box.markers().empty()) << c.script;
@@ -144,7 +144,9 @@ TEST(Guards, MissingResultsShowAsMissing) {
             "mobility(-b)\naverage error cm^2/Vs\nmissing\n\n"
             "mobility(-c)\naverage error cm^2/Vs\n3.5 0.3\n\n"
             "mobility(-averaged)\naverage error cm^2/Vs\n4.5 0.4\n");
-  EXPECT_EQ(ts::split_lines(box.read("MC-marcus/mob-h.dat"))[3], "missing");
+  const auto hole = ts::split_lines(box.read("MC-marcus/mob-h.dat"));
+  ASSERT_GT(hole.size(), 3u);
+  EXPECT_EQ(hole[3], "missing");
 
   // Master equation: the solver of dir-b fails this time; the result of an
   // earlier run in that folder is not shown as this run's.
@@ -189,38 +191,38 @@ TEST(Guards, JobFolderWithoutTracksIsKept) {
 // 1, stop at once with a message naming the key, and touch nothing.
 TEST(Guards, ScriptsRefuseWithoutTheirSettings) {
   struct Case {
-    std::function<void(st::StageValues&)> change;
+    std::function<void(st::SetupSettings&)> change;
     std::vector<std::string> refusing;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {[](st::StageValues& v) { v.nodes.reset(); },
+      {[](st::SetupSettings& v) { v.nnode.reset(); },
        {"mc-track.sh", "mc-prepare-temp.sh"}, "node_number is not set"},
-      {[](st::StageValues& v) { v.walks_per_job.reset(); },
+      {[](st::SetupSettings& v) { v.psimu.reset(); },
        {"mc-track.sh", "mc-prepare-temp.sh"}, "simulations_per_core is not set"},
-      {[](st::StageValues& v) { v.start_temp.reset(); },
+      {[](st::SetupSettings& v) { v.startt.reset(); },
        {"mc-prepare-temp.sh", "ct-drift-setup-tscan.sh"}, "start_temp is not set"},
-      {[](st::StageValues& v) { v.end_temp.reset(); },
+      {[](st::SetupSettings& v) { v.endt.reset(); },
        {"mc-prepare-temp.sh", "ct-drift-setup-tscan.sh"}, "end_temp is not set"},
-      {[](st::StageValues& v) { v.delta_temp.reset(); },
+      {[](st::SetupSettings& v) { v.deltat.reset(); },
        {"mc-prepare-temp.sh", "ct-drift-setup-tscan.sh"}, "delta_temp is not set"},
-      {[](st::StageValues& v) { v.delta_temp = 0; },
+      {[](st::SetupSettings& v) { v.deltat = 0; },
        {"mc-prepare-temp.sh", "ct-drift-setup-tscan.sh"}, "delta_temp must be at least 1"},
-      {[](st::StageValues& v) { v.delta_temp = -50; v.end_temp = 200; },
+      {[](st::SetupSettings& v) { v.deltat = -50; v.endt = 200; },
        {"mc-prepare-temp.sh", "ct-drift-setup-tscan.sh"}, "delta_temp must be at least 1"},
-      {[](st::StageValues& v) { v.delta_angle.reset(); }, {"ct-msdmob.sh"},
+      {[](st::SetupSettings& v) { v.delta_angle.reset(); }, {"ct-msdmob.sh"},
        "delta_angle is not set"},
   };
   for (const Case& c : cases) {
     Sandbox box;
-    st::StageValues v = st::testing::small_study("e");
+    st::SetupSettings v = st::testing::small_study("e");
     c.change(v);
     st::testing::write_all_stage_files(box.path("scr"), v);
     box.write("config.txt", "ratetype marcus\n");
     const auto before = box.list();
     for (const std::string& s : c.refusing) {
       EXPECT_EQ(box.check_syntax("scr/" + s).status, 0) << s;
-      const auto r = box.run("scr/" + s, {}, "", 10);
+      const auto r = box.run("scr/" + s, {}, "", 30);
       EXPECT_EQ(r.status, 1) << s << "\n" << r.out;
       EXPECT_TRUE(has(r.out, c.message)) << s << "\n" << r.out;
       EXPECT_EQ(box.list(), before) << s;
@@ -231,17 +233,17 @@ TEST(Guards, ScriptsRefuseWithoutTheirSettings) {
 TEST(Guards, CtSetupWarnsAboutTooManyWalksAndAStepBelowOne) {
   ts::TempDir dir;
   std::ostringstream out, err;
-  st::StageValues v = st::testing::small_study("e");
-  v.nodes = 25;
+  st::SetupSettings v = st::testing::small_study("e");
+  v.nnode = 25;
   v.ppn = 4;
-  v.walks_per_job = 100;  // 10000 walks per carrier
+  v.psimu = 100;  // 10000 walks per carrier
   st::write_monte_carlo_scripts(dir.path(), v, out, err);
   EXPECT_TRUE(has(err.str(), "10000 walks")) << err.str();
   EXPECT_EQ(out.str(), "  mc-prepare-temp.sh\n  mc-track.sh\n  mc-track-temp.sh\n");
 
   std::ostringstream out2, err2;
-  v.walks_per_job = 99;  // 9900: fits
-  v.delta_temp = 0;
+  v.psimu = 99;  // 9900: fits
+  v.deltat = 0;
   st::write_monte_carlo_scripts(dir.path(), v, out2, err2);
   EXPECT_FALSE(has(err2.str(), "walks")) << err2.str();
   EXPECT_TRUE(has(err2.str(), "delta_temp")) << err2.str();

@@ -7,29 +7,31 @@
 #include <string>
 
 #include "sandbox.hpp"
-#include "stage_values.hpp"
+#include "setup_settings.hpp"
+#include "stage_text.hpp"
 
-namespace quask::transport::setup::testing {
+namespace quask::ct_setup::testing {
 
 // Two unit-cell molecules: molecule 1 has neighbours 01 and 02, molecule 2
 // none within the cut-off. Two job folders per carrier of three walks, a
 // scan from 300 K in steps of 50 K up to 380 K, angle step 15, PBS queue "short".
-StageValues small_study(const std::string& chargetype = "a");
+SetupSettings small_study(const std::string& chargetype = "a");
+const PairRanks& small_pairs();
 
 // Writes every file of the study into the project root (the scripts through
 // the writers under test), and files them as the preparation step does.
 // Returns prepare.sh's output.
-std::string prepare_project(Sandbox& box, const StageValues& v);
+std::string prepare_project(Sandbox& box, const SetupSettings& v);
 
 // Writes the coupling tables and mode files that the collection scripts
 // would leave, so the Monte Carlo and master-equation steps can start.
-void collected_results(Sandbox& box, const StageValues& v);
+void collected_results(Sandbox& box, const SetupSettings& v);
 
 // Writes all stage scripts and job templates of `v` into `dir`, in ct-setup's
 // order (console lines discarded).
-void write_all_stage_files(const std::string& dir, const StageValues& v);
+void write_all_stage_files(const std::string& dir, const SetupSettings& v);
 
 // The 25 names that the preparation step moves into scr/.
 extern const char* const kScrNames[25];
 
-}  // namespace quask::transport::setup::testing
+}  // namespace quask::ct_setup::testing

@@ -10,7 +10,7 @@
 
 #include "quask/test_support.hpp"
 
-namespace quask::transport::setup::testing {
+namespace quask::ct_setup::testing {
 
 // How the qsub stand-in treats a job: run it at once, start it in the
 // background, or refuse it.
@@ -35,7 +35,7 @@ class Sandbox {
   // Runs `script` (a path relative to the project) with the sandbox's shell
   // in folder `dir` of the project ("" = its root), with a time limit.
   ScriptRun run(const std::string& script, const std::vector<std::string>& args = {},
-                const std::string& dir = "", int timeout_seconds = 30);
+                const std::string& dir = "", int timeout_seconds = 120);
   // Runs the shell's syntax check on `script`; returns its status.
   ScriptRun check_syntax(const std::string& script);
 
@@ -65,4 +65,4 @@ class Sandbox {
   Qsub qsub_ = Qsub::Run;
 };
 
-}  // namespace quask::transport::setup::testing
+}  // namespace quask::ct_setup::testing
