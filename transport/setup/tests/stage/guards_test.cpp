@@ -30,7 +30,7 @@ st::SetupSettings prepared(Sandbox& box, const std::string& chargetype = "e") {
   st::SetupSettings v = st::testing::small_study(chargetype);
   v.endt = 300;
   st::testing::prepare_project(box, v);
-  st::testing::collected_results(box, v);
+  st::testing::collected_results(box);
   box.write("SSYS.dat", "supercell\n");
   return v;
 }
@@ -41,7 +41,7 @@ TEST(Guards, RefusedSubmissionTakesItsMarkerAway) {
   box.set_qsub(Qsub::Fail);
   const auto outside = box.outside();
   const std::vector<std::pair<std::string, std::size_t>> scripts = {
-      {"scr/t-qsub.sh", 2},           {"scr/re-qsub.sh", 2},
+      {"scr/t-qsub.sh", 4},           {"scr/re-qsub.sh", 2},
       {"scr/mc-track.sh", 2},         {"scr/mc-prepare-temp.sh", 2},
       {"scr/ct-drift-setup-tscan.sh", 3}};
   std::size_t tried = 0;

@@ -1,7 +1,9 @@
 #include "project_fixture.hpp"
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 
 #include "collection_scripts.hpp"
 #include "master_equation_scripts.hpp"
@@ -14,6 +16,7 @@
 namespace quask::ct_setup::testing {
 
 namespace fs = std::filesystem;
+namespace ts = quask::test_support;
 
 const char* const kScrNames[25] = {
     "exp-inf.sh",       "exp-mob.sh",          "exp-re.sh",          "h.sh",
@@ -67,69 +70,47 @@ void write_all_stage_files(const std::string& dir, const SetupSettings& v) {
 
 namespace {
 
-// A pair job as ct-setup writes it, reduced to what the stand-ins need.
-std::string pair_job(const std::string& nn, const std::string& mm) {
-  return "#PBS -S /bin/bash\n"
-         "cd $PBS_O_WORKDIR\n"
-         "if [ ${QUASK_ROOT}x != \"x\" ]; then\n"
-         "  source $QUASK_ROOT/bin/.environment\n"
-         "  g09 mol1.com\n"
-         "  g09 mol2.com\n"
-         "  g09 2mol.com\n"
-         "  ct-coupling.exe < H.inp 1> H.inf 2> stderr.out\n"
-         "  ct-coupling.exe < L.inp 1> L.inf 2> stderr.out\n"
-         "fi\n"
-         "rm -rf ../../running." + nn + "-" + mm + ".pbs\n";
+// config.txt of a study with the settings of `v`: a cell of 5 x 20 x 20
+// Angstrom, so that each molecule's neighbours within the cut-off are its
+// own images along a (ranks 01 and 02).
+std::string study_config(const SetupSettings& v) {
+  std::string c = "mater_name stand-in crystal\n"
+                  "queue_name " + v.queue_name + "\n"
+                  "queue_type " + (v.queue_type == "SGE" ? std::string("sge") : std::string("pbs")) + "\n"
+                  "basis_name b3lyp/6-31g\n"
+                  "chargetype " + v.chargetype + "\n"
+                  "vector_a 5.0 0.0 0.0\n"
+                  "vector_b 0.0 20.0 0.0\n"
+                  "vector_c 0.0 0.0 20.0\n"
+                  "lat_cutoff 5.1\n"
+                  "ratetype " + v.mcname.substr(3) + "\n"
+                  "processors_per_node " + std::to_string(v.ppn) + "\n"
+                  "integral_threshold " + v.integral_threshold + "\n";
+  const std::pair<const char*, std::optional<int>> optional_keys[] = {
+      {"node_number", v.nnode}, {"simulations_per_core", v.psimu}, {"start_temp", v.startt},
+      {"end_temp", v.endt},     {"delta_temp", v.deltat},          {"delta_angle", v.delta_angle}};
+  for (const auto& [key, value] : optional_keys) {
+    if (value) c += std::string(key) + " " + std::to_string(*value) + "\n";
+  }
+  return c;
 }
 
-std::string gaussian_input(const std::string& chk, const std::string& charge) {
-  return "%mem=1024MB\n%NProcShared=2\n%chk=" + chk + "\n#P opt freq b3lyp/6-31g nosymm\n\nmol1\n\n" +
-         charge + "\nC     0.0000    0.0000    0.0000\n\n";
+std::string carbon_at(const char* x, const char* y, const char* z) {
+  return std::string("carbon\n  by hand\n\n  1  0  0  0  0  0  0  0  0  0999 V2000\n    ") + x +
+         "    " + y + "    " + z + " C   0  0  0\n";
 }
 
 }  // namespace
 
 std::string prepare_project(Sandbox& box, const SetupSettings& v) {
-  box.write("config.txt", "queue_type pbs\nratetype marcus\nchargetype a\n");
-  box.write("SYS.dat", "neighbour table\n");
-  box.write("energy.dat", "pair energies\n");
-  box.write("mol1.mol", "molecule\n");
-  for (const char* d : {"dir-a", "dir-b", "dir-c"}) box.write(std::string(d) + ".inp", "1.0 0.0 0.0\n");
-  if (has_electrons(v)) {
-    box.write("vibcouple-e.inp",
-              "&vibcouple\n  ffreq(1)   = \"re-mol1-neutral.log\"\n"
-              "  ffreq(2)   = \"re-mol1-anion.log\"\n  sort_mode  = 1\n  proj_reorg = .t.\n/\n");
+  box.write("config.txt", study_config(v));
+  box.write("mol1.mol", carbon_at("0.0000", "0.0000", "0.0000"));
+  box.write("mol2.mol", carbon_at("0.0000", "10.0000", "10.0000"));
+  box.write("energy.dat", "pair energies\n");  // left by the pair program
+  const ts::RunResult setup = ts::run_in(box.project(), {QUASK_CT_SETUP}, true);
+  if (setup.status != 0) {
+    throw std::runtime_error("ct-setup failed:\n" + setup.out + setup.err);
   }
-  if (has_holes(v)) {
-    box.write("vibcouple-h.inp",
-              "&vibcouple\n  ffreq(1)   = \"re-mol1-neutral.log\"\n"
-              "  ffreq(2)   = \"re-mol1-cation.log\"\n  sort_mode  = 1\n/\n");
-  }
-  for (std::size_t im = 0; im < small_pairs().size(); ++im) {
-    const std::string nn = two_digits(im + 1);
-    for (std::size_t rank : small_pairs()[im]) {
-      const std::string mm = two_digits(rank);
-      const std::string stem = nn + "-" + mm + "-";
-      box.write(stem + "H.inp", "   10\n   10\n");
-      box.write(stem + "L.inp", "   11\n   11\n");
-      for (const char* m : {"mol1", "mol2", "2mol"}) {
-        box.write(stem + m + ".com", gaussian_input(std::string(m) + ".chk", "0 1"));
-      }
-      box.write(stem + "calt.pbs", pair_job(nn, mm));
-    }
-  }
-  const std::pair<const char*, const char*> states[] = {
-      {"neutral", "0 1"}, {"cation", "1 2"}, {"anion", "-1 2"}};
-  for (const auto& [state, charge] : states) {
-    const std::string re = std::string("re-mol1-") + state;
-    box.write(re + ".com", gaussian_input(re + ".chk", charge));
-    box.write(re + ".pbs", "#PBS -V\ncd $PBS_O_WORKDIR\ng09 " + re + ".com\nformchk " + re +
-                               ".chk\nrm -rf ../running." + re + ".pbs\n");
-    const std::string ef = std::string("re-ef-") + state;
-    box.write(ef + ".com", gaussian_input(ef + ".chk", charge));
-    box.write(ef + ".pbs", "g09 " + ef + ".com\n");
-  }
-  write_all_stage_files(box.project(), v);
 
   // The preparation step's filing.
   const std::string root = box.project();
@@ -152,13 +133,13 @@ std::string prepare_project(Sandbox& box, const SetupSettings& v) {
   return prepared.out;
 }
 
-void collected_results(Sandbox& box, const SetupSettings& v) {
-  for (std::size_t im = 0; im < small_pairs().size(); ++im) {
-    const std::string nn = two_digits(im + 1);
-    std::string table = std::to_string(small_pairs()[im].size()) + "\n";
-    for (std::size_t rank : small_pairs()[im]) table += nn + "/" + two_digits(rank) + " 10 10 meV\n";
-    box.write("VH" + nn + ".dat", table);
-    box.write("VL" + nn + ".dat", table);
+void collected_results(Sandbox& box) {
+  // The crystal of prepare_project: two molecules, two neighbours each.
+  for (const char* nn : {"01", "02"}) {
+    std::string table = "2\n";
+    for (const char* mm : {"01", "02"}) table += std::string(nn) + "/" + mm + " 3 3 meV\n";
+    box.write(std::string("VH") + nn + ".dat", table);
+    box.write(std::string("VL") + nn + ".dat", table);
   }
   box.write("NM-e.dat", "modes\n");
   box.write("NM-h.dat", "modes\n");

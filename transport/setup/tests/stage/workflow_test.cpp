@@ -38,7 +38,7 @@ class Workflow : public ::testing::TestWithParam<std::string> {
   void start(bool collected) {
     outside_ = box_.outside();
     st::testing::prepare_project(box_, v_);
-    if (collected) st::testing::collected_results(box_, v_);
+    if (collected) st::testing::collected_results(box_);
   }
   void finish() {
     EXPECT_TRUE(box_.markers().empty());
@@ -59,14 +59,17 @@ class Workflow : public ::testing::TestWithParam<std::string> {
 TEST_P(Workflow, PairAndReorganizationJobsThenCollection) {
   start(false);
   // Preparation: every pair in its folder under its short names.
-  for (const char* pair : {"01/01", "01/02"}) {
+  for (const char* pair : {"01/01", "01/02", "02/01", "02/02"}) {
     for (const char* f : {"mol1.com", "mol2.com", "2mol.com", "H.inp", "L.inp"}) {
       EXPECT_TRUE(box_.exists(std::string(pair) + "/" + f)) << pair << " " << f;
     }
   }
   EXPECT_TRUE(box_.exists("01/01/01-01.pbs"));
-  EXPECT_TRUE(box_.exists("02"));
-  for (const std::string& name : box_.list()) EXPECT_NE(name.rfind("01-0", 0), 0u) << name;
+  EXPECT_TRUE(box_.exists("02/02/02-02.pbs"));
+  for (const std::string& name : box_.list()) {
+    EXPECT_NE(name.rfind("01-0", 0), 0u) << name;
+    EXPECT_NE(name.rfind("02-0", 0), 0u) << name;
+  }
 
   // Every script, and nothing else, is in scr/ and passes the syntax check.
   for (const std::string& name : box_.list("scr")) {
@@ -79,16 +82,18 @@ TEST_P(Workflow, PairAndReorganizationJobsThenCollection) {
   EXPECT_NE(r.out.find("Jobs for transfer integral calculation are submitted."), std::string::npos);
   run("scr/re-qsub.sh");
   EXPECT_EQ(box_.submitted(),
-            (std::vector<std::string>{"01/01 01-01.pbs", "01/02 01-02.pbs", "RE re-mol1-neutral.pbs",
+            (std::vector<std::string>{"01/01 01-01.pbs", "01/02 01-02.pbs", "02/01 02-01.pbs",
+                                      "02/02 02-02.pbs", "RE re-mol1-neutral.pbs",
                                       "RE re-mol1-anion.pbs", "RE re-mol1-cation.pbs"}));
   EXPECT_TRUE(box_.exists("RE/re-mol1-cation.fchk"));
 
   // Collection of the couplings, in neighbour order, one table per molecule.
   run("scr/exp-inf.sh");
-  EXPECT_EQ(box_.read("VH01.dat"), "2\n01/01 10 10 meV\n01/02 10 10 meV\n");
-  EXPECT_EQ(box_.read("VL01.dat"), "2\n01/01 11 11 meV\n01/02 11 11 meV\n");
-  EXPECT_EQ(box_.read("VH02.dat"), "0\n");
-  EXPECT_EQ(box_.read("transferintegral/01/02/L.inf"), "01/02 11 11 meV\n");
+  // (The HOMO of a carbon atom is orbital 3, its LUMO 4.)
+  EXPECT_EQ(box_.read("VH01.dat"), "2\n01/01 3 3 meV\n01/02 3 3 meV\n");
+  EXPECT_EQ(box_.read("VL01.dat"), "2\n01/01 4 4 meV\n01/02 4 4 meV\n");
+  EXPECT_EQ(box_.read("VH02.dat"), "2\n02/01 3 3 meV\n02/02 3 3 meV\n");
+  EXPECT_EQ(box_.read("transferintegral/01/02/L.inf"), "01/02 4 4 meV\n");
 
   // Reorganization energies (cm-1 to meV) and mode tables per carrier.
   run("scr/exp-re.sh");
@@ -194,7 +199,7 @@ TEST_P(Workflow, MasterEquationDirectAndScan) {
   EXPECT_NE(r.out.find("elec[cm^2/Vs]:\ndir-a 0.1\ndir-b 0.2\ndir-c 0.3\nhole[cm^2/Vs]:\n"),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(box_.read("ME-marcus/hole/dir-c/direction.inp"), "1.0 0.0 0.0\n");
+  EXPECT_EQ(box_.read("ME-marcus/hole/dir-c/direction.inp"), "0.0000000000 0.0000000000 20.0000000000\n");
 
   // The scan: one job per carrier, temperature and direction, then the
   // tables.
