@@ -9,7 +9,7 @@ packages=(
   liblapack-dev libblas-dev libopenblas-serial-dev
   libfftw3-dev
   mpich libmpich-dev
-  dash
+  dash bc
   gridengine-master gridengine-exec gridengine-client
 )
 
