@@ -70,7 +70,8 @@ void write_exp_re(const std::string& path, const SetupSettings& s) {
     t.line("$QUASK_ROOT/bin/vibcouple.exe vibcouple.inp");
     t.line({"rm -f vibcouple-", c.letter, ".inp"});
     t.line("grep \"Total reorganization energy\" *.dat > grep-to-dat.log");
-    t.line({"grep \"Total reorganization energy\" ", transport::value(s.fvibcouple), " > lamda.dat"});
+    t.line(
+        {"grep \"Total reorganization energy\" ", transport::value(s.fvibcouple), " > lamda.dat"});
     // Without the line this carrier's energies stay empty instead of
     // repeating the other carrier's.
     t.line("read tmp0 tmp0 tmp0 tmp0 tmp1 tmp2 < lamda.dat || { tmp1=; tmp2=; }");
@@ -83,7 +84,8 @@ void write_exp_re(const std::string& path, const SetupSettings& s) {
     t.line("echo \"lam lam1 lam2 [meV]\" >> lamda.dat");
     t.line("echo $lam $lam1 $lam2 >> lamda.dat");
     t.line("cd ..");
-    t.line({"ct-modes.exe ./vibcouple/", f, "/", transport::value(s.fvibcouple), " ./vibcouple/", f, "/NM.dat"});
+    t.line({"ct-modes.exe ./vibcouple/", f, "/", transport::value(s.fvibcouple), " ./vibcouple/", f,
+            "/NM.dat"});
     t.line({"cp -f ./vibcouple/", f, "/NM.dat ./NM-", c.letter, ".dat"});
   }
   t.close();
@@ -119,7 +121,8 @@ void write_exp_mob(const std::string& path, const SetupSettings& s) {
 
 }  // namespace
 
-void write_collection_scripts(const std::string& dir, const SetupSettings& s, const PairRanks& pairs, std::ostream& out) {
+void write_collection_scripts(const std::string& dir, const SetupSettings& s,
+                              const PairRanks& pairs, std::ostream& out) {
   write_exp_inf(in_dir(dir, "exp-inf.sh"), pairs);
   announce(out, "exp-inf.sh");
   write_exp_mob(in_dir(dir, "exp-mob.sh"), s);

@@ -13,6 +13,7 @@ namespace quask::ct_setup {
 
 // Writes exp-inf.sh, exp-mob.sh, exp-re.sh, h.sh and l.sh into `dir`, in
 // this order, each announced on `out` once written.
-void write_collection_scripts(const std::string& dir, const SetupSettings& s, const PairRanks& pairs, std::ostream& out);
+void write_collection_scripts(const std::string& dir, const SetupSettings& s,
+                              const PairRanks& pairs, std::ostream& out);
 
 }  // namespace quask::ct_setup

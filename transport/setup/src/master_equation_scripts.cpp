@@ -1,7 +1,7 @@
 #include "master_equation_scripts.hpp"
 
-#include "quask/transport/generated_text.hpp"
 #include "job_header.hpp"
+#include "quask/transport/generated_text.hpp"
 #include "stage_text.hpp"
 
 namespace quask::ct_setup {
@@ -56,8 +56,7 @@ void write_drift_setup_tscan(const std::string& path, const SetupSettings& s) {
   transport::GeneratedText t(path);
   t.line("#!/bin/bash");
   const std::string why = refusal(
-      {{"start_temp", s.startt}, {"end_temp", s.endt}, {"delta_temp", s.deltat}},
-      "delta_temp");
+      {{"start_temp", s.startt}, {"end_temp", s.endt}, {"delta_temp", s.deltat}}, "delta_temp");
   if (!why.empty()) {
     write_refusal(t, why);
     t.close();
@@ -113,10 +112,10 @@ void write_drift_setup_tscan(const std::string& path, const SetupSettings& s) {
     t.line({a, "for i in dir-a dir-b dir-c"});
     t.line({a, "do"});
     t.line({b, "mkdir -p $i"});
-    for (const std::string& f : {std::string("config.txt"), std::string("SYS.dat"),
-                                 std::string("SSYS.dat"), std::string("energy.dat"), vfiles, modes,
-                                 std::string("temp.inp"), std::string("charge.inp"),
-                                 std::string("me.pbs")}) {
+    for (const std::string& f :
+         {std::string("config.txt"), std::string("SYS.dat"), std::string("SSYS.dat"),
+          std::string("energy.dat"), vfiles, modes, std::string("temp.inp"),
+          std::string("charge.inp"), std::string("me.pbs")}) {
       t.line({b, "cp -f ", f, " $i"});
     }
     t.line({b, "cp -f $i.inp ./$i/direction.inp"});
@@ -130,9 +129,9 @@ void write_drift_setup_tscan(const std::string& path, const SetupSettings& s) {
             "/$ii/$i failed *****\"; }"});
     t.line({b, "cd .."});
     t.line({a, "done"});
-    for (const char* f : {"config.txt", "SYS.dat", "SSYS.dat", "energy.dat", "V*", "NM*",
-                          "charge.inp", "dir-a.inp", "dir-b.inp", "dir-c.inp", "temp.inp",
-                          "me.pbs"}) {
+    for (const char* f :
+         {"config.txt", "SYS.dat", "SSYS.dat", "energy.dat", "V*", "NM*", "charge.inp", "dir-a.inp",
+          "dir-b.inp", "dir-c.inp", "temp.inp", "me.pbs"}) {
       t.line({a, "rm -f ", f});
     }
     t.line({a, "cd .."});

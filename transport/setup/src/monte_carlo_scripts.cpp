@@ -12,14 +12,14 @@ long long job_count(const SetupSettings& s) {
 }
 
 std::string submit_failed(const std::string& job) {
-  return "{ rm -f $frun; echo \"***** Submission of " + job + " in job folder $ii failed *****\"; }";
+  return "{ rm -f $frun; echo \"***** Submission of " + job +
+         " in job folder $ii failed *****\"; }";
 }
 
 void write_mc_track(const std::string& path, const SetupSettings& s) {
   transport::GeneratedText t(path);
   t.line("#!/bin/bash");
-  const std::string why =
-      refusal({{"node_number", s.nnode}, {"simulations_per_core", s.psimu}});
+  const std::string why = refusal({{"node_number", s.nnode}, {"simulations_per_core", s.psimu}});
   if (!why.empty()) {
     write_refusal(t, why);
     t.close();
@@ -52,9 +52,8 @@ void write_mc_track(const std::string& path, const SetupSettings& s) {
   }
   t.line({"  cp -f ./scr/drovan.pbs ./", mc, "/simu"});
   t.line({"cd ", mc, "/simu || exit 1"});
-  t.lines({"echo 'Folder simu created'", "ii=1", "until [ $ii -gt $nnode ]", "do",
-           "  mkdir -p $ii", "  cp config.txt $ii", "  cp SYS.dat $ii", "  cp SSYS.dat $ii",
-           "  cp energy.dat $ii"});
+  t.lines({"echo 'Folder simu created'", "ii=1", "until [ $ii -gt $nnode ]", "do", "  mkdir -p $ii",
+           "  cp config.txt $ii", "  cp SYS.dat $ii", "  cp SSYS.dat $ii", "  cp energy.dat $ii"});
   for (const Carrier& c : carriers) {
     t.line({"  cp -f V", c.orbital, "* $ii"});
     t.line({"  cp -f W", c.orbital, "* $ii"});
@@ -156,27 +155,26 @@ void write_mc_prepare_temp(const std::string& path, const SetupSettings& s) {
   t.line({"cp -f ./scr/ct-axismob-tscan.sh ./", scan});
   t.line({"cp -f ./scr/ct-msdmob-tscan.sh   ./", scan});
   t.line({"cd ", scan, " || exit 1"});
-  t.lines({"chmod +x *.sh", "ii=$startT", "until [ $ii -gt $endT ]", "do", "  mkdir -p $ii ",
-           "  cp -f config.txt ./$ii", "  cp -f SYS.dat ./$ii", "  cp -f SSYS.dat ./$ii",
-           "  cp -f energy.dat ./$ii", "  cp -f V* ./$ii", "  cp -f NM* ./$ii",
-           "  cp -f drovan-temp.pbs ./$ii", "  cp -f mc-track-temp.sh ./$ii",
-           "  cp -f ct-axismob-tscan.sh ./$ii", "  cp -f ct-msdmob-tscan.sh ./$ii",
-           "  chmod +x ./$ii/*.sh", "  cd $ii || exit 1", "  echo $ii",
-           "  echo $ii \"K\" >> temp.inp", "  echo $nnode $psimu > mpi.dat",
-           "  ct-jumpfreq-tscan.exe", "  cd ..",
-           // The aggregators stop at a temperature folder they cannot enter.
-           "  echo \"cd\" $ii \"|| exit 1\" >> mc-FGR.sh",
-           "  echo \"sh mc-FGR-temp.sh\" >> mc-FGR.sh", "  echo \"cd ..\" >> mc-FGR.sh ",
-           "  echo \"cd\" $ii \"|| exit 1\" >> mc-track.sh",
-           "  echo \"sh mc-track-temp.sh\" >> mc-track.sh ", "  echo \"cd ..\" >> mc-track.sh",
-           "  echo \"cd\" $ii \"|| exit 1\" >> ct-axismob.sh",
-           "  echo \"echo temp=\" $ii >> ct-axismob.sh",
-           "  echo \"sh ct-axismob-tscan.sh\" >> ct-axismob.sh",
-           "  echo \"cd ..\" >> ct-axismob.sh ", "  echo \"cd\" $ii \"|| exit 1\" >> ct-msdmob.sh",
-           "  echo \"echo temp=\" $ii >> ct-msdmob.sh",
-           "  echo \"sh ct-msdmob-tscan.sh\" >> ct-msdmob.sh", "  echo \"cd ..\" >> ct-msdmob.sh",
-           "  ii=`expr $ii + $deltaT`", "done", "echo \"tmp=1\" >> exp-mob-temp.sh",
-           "echo \"av=1\" >> exp-mob-temp.sh", "echo \"err=1\" >> exp-mob-temp.sh"});
+  t.lines(
+      {"chmod +x *.sh", "ii=$startT", "until [ $ii -gt $endT ]", "do", "  mkdir -p $ii ",
+       "  cp -f config.txt ./$ii", "  cp -f SYS.dat ./$ii", "  cp -f SSYS.dat ./$ii",
+       "  cp -f energy.dat ./$ii", "  cp -f V* ./$ii", "  cp -f NM* ./$ii",
+       "  cp -f drovan-temp.pbs ./$ii", "  cp -f mc-track-temp.sh ./$ii",
+       "  cp -f ct-axismob-tscan.sh ./$ii", "  cp -f ct-msdmob-tscan.sh ./$ii",
+       "  chmod +x ./$ii/*.sh", "  cd $ii || exit 1", "  echo $ii", "  echo $ii \"K\" >> temp.inp",
+       "  echo $nnode $psimu > mpi.dat", "  ct-jumpfreq-tscan.exe", "  cd ..",
+       // The aggregators stop at a temperature folder they cannot enter.
+       "  echo \"cd\" $ii \"|| exit 1\" >> mc-FGR.sh", "  echo \"sh mc-FGR-temp.sh\" >> mc-FGR.sh",
+       "  echo \"cd ..\" >> mc-FGR.sh ", "  echo \"cd\" $ii \"|| exit 1\" >> mc-track.sh",
+       "  echo \"sh mc-track-temp.sh\" >> mc-track.sh ", "  echo \"cd ..\" >> mc-track.sh",
+       "  echo \"cd\" $ii \"|| exit 1\" >> ct-axismob.sh",
+       "  echo \"echo temp=\" $ii >> ct-axismob.sh",
+       "  echo \"sh ct-axismob-tscan.sh\" >> ct-axismob.sh", "  echo \"cd ..\" >> ct-axismob.sh ",
+       "  echo \"cd\" $ii \"|| exit 1\" >> ct-msdmob.sh",
+       "  echo \"echo temp=\" $ii >> ct-msdmob.sh",
+       "  echo \"sh ct-msdmob-tscan.sh\" >> ct-msdmob.sh", "  echo \"cd ..\" >> ct-msdmob.sh",
+       "  ii=`expr $ii + $deltaT`", "done", "echo \"tmp=1\" >> exp-mob-temp.sh",
+       "echo \"av=1\" >> exp-mob-temp.sh", "echo \"err=1\" >> exp-mob-temp.sh"});
   for (const Carrier& c : carriers) write_scan_table(t, c);
   t.lines({"rm -f config.txt", "rm -f SYS.dat", "rm -f SSYS.dat", "rm -f energy.dat", "rm -f V*",
            "rm -f W*", "rm -f NM*", "rm -f drovan-temp.pbs", "rm -f mc-track-temp.sh",
@@ -202,16 +200,40 @@ void write_mc_track_temp(const std::string& path, const SetupSettings& s) {
     t.line({"cp -f V", c.orbital, "* ./simu"});
     t.line({"cp -f W", c.orbital, "* ./simu"});
   }
-  t.lines({"cp -f drovan-temp.pbs ./simu", "cp -f temp.inp ./simu", "cd simu || exit 1", "ii=1",
-           "until [ $ii -gt $nnode ]", "do", "  mkdir -p $ii", "  cp config.txt $ii",
-           "  cp SYS.dat $ii", "  cp SSYS.dat $ii", "  cp energy.dat $ii", "  cp -f V* $ii",
-           "  cp -f W* $ii", "  cp -f drovan-temp.pbs $ii", "  cp -f temp.inp $ii",
-           "  cd $ii || exit 1", "  simu0=`expr $ii - 1`", "  simu0=`expr $simu0 \\* $psimu`",
-           "  simu0=`expr $simu0 + 1`", "  echo $simu0 $psimu >> SIMU.inp", "  cd ..",
-           "  ii=`expr $ii + 1` ", "done ", "ii=`expr $nnode \\* $psimu`",
-           "echo 1 $ii > SIMU.dat", "echo $simu0 $psimu >> SIMU.inp ", "  rm -f config.txt",
-           "  rm -f SYS.dat", "  rm -f SSYS.dat", "  rm -f energy.dat", "  rm -f V*",
-           "  rm -f W*", "  rm -f drovan-temp.pbs", "cd .."});
+  t.lines({"cp -f drovan-temp.pbs ./simu",
+           "cp -f temp.inp ./simu",
+           "cd simu || exit 1",
+           "ii=1",
+           "until [ $ii -gt $nnode ]",
+           "do",
+           "  mkdir -p $ii",
+           "  cp config.txt $ii",
+           "  cp SYS.dat $ii",
+           "  cp SSYS.dat $ii",
+           "  cp energy.dat $ii",
+           "  cp -f V* $ii",
+           "  cp -f W* $ii",
+           "  cp -f drovan-temp.pbs $ii",
+           "  cp -f temp.inp $ii",
+           "  cd $ii || exit 1",
+           "  simu0=`expr $ii - 1`",
+           "  simu0=`expr $simu0 \\* $psimu`",
+           "  simu0=`expr $simu0 + 1`",
+           "  echo $simu0 $psimu >> SIMU.inp",
+           "  cd ..",
+           "  ii=`expr $ii + 1` ",
+           "done ",
+           "ii=`expr $nnode \\* $psimu`",
+           "echo 1 $ii > SIMU.dat",
+           "echo $simu0 $psimu >> SIMU.inp ",
+           "  rm -f config.txt",
+           "  rm -f SYS.dat",
+           "  rm -f SSYS.dat",
+           "  rm -f energy.dat",
+           "  rm -f V*",
+           "  rm -f W*",
+           "  rm -f drovan-temp.pbs",
+           "cd .."});
   // The inputs of the temperature folder are removed below only after
   // every chosen carrier folder holds its copy of the job folders.
   for (const Carrier& c : carriers) {
@@ -243,8 +265,8 @@ void write_monte_carlo_scripts(const std::string& dir, const SetupSettings& s, s
   if (s.nnode && s.psimu) {
     const long long walks = job_count(s) * static_cast<long long>(*s.psimu);
     if (walks > 9999) {
-      err << " ***** Warning: node_number x processors_per_node x simulations_per_core = "
-          << walks << " walks per carrier; the four-digit track names allow 9999 *****\n";
+      err << " ***** Warning: node_number x processors_per_node x simulations_per_core = " << walks
+          << " walks per carrier; the four-digit track names allow 9999 *****\n";
     }
   }
   if (s.deltat && *s.deltat < 1) {

@@ -23,7 +23,8 @@ void announce(std::ostream& out, const std::string& name) { out << "  " << name 
 
 PairRanks pair_ranks(const SetupSettings& s, const UnitCell& cell) {
   PairRanks pairs(static_cast<std::size_t>(std::max(0, std::min(s.mol_limit, cell.numol()))));
-  for (const PairRef& p : pair_list(s, cell)) pairs[static_cast<std::size_t>(p.im - 1)].push_back(p.rank);
+  for (const PairRef& p : pair_list(s, cell))
+    pairs[static_cast<std::size_t>(p.im - 1)].push_back(p.rank);
   return pairs;
 }
 

@@ -1,7 +1,7 @@
 #include "walk_templates.hpp"
 
-#include "quask/transport/generated_text.hpp"
 #include "job_header.hpp"
+#include "quask/transport/generated_text.hpp"
 #include "stage_text.hpp"
 
 namespace quask::ct_setup {

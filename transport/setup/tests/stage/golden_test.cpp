@@ -17,7 +17,8 @@ namespace {
 const std::string kGolden = QUASK_STAGE_GOLDEN_DIR;
 
 void expect_golden(const ts::TempDir& dir, const std::string& batch, const std::string& name) {
-  EXPECT_EQ(dir.read(name), ts::read_text(kGolden + "/" + batch + "/" + name)) << batch << " " << name;
+  EXPECT_EQ(dir.read(name), ts::read_text(kGolden + "/" + batch + "/" + name))
+      << batch << " " << name;
 }
 
 TEST(StageGolden, PbsBothCarriers) {

@@ -41,8 +41,10 @@ TEST(Guards, RefusedSubmissionTakesItsMarkerAway) {
   box.set_qsub(Qsub::Fail);
   const auto outside = box.outside();
   const std::vector<std::pair<std::string, std::size_t>> scripts = {
-      {"scr/t-qsub.sh", 4},           {"scr/re-qsub.sh", 2},
-      {"scr/mc-track.sh", 2},         {"scr/mc-prepare-temp.sh", 2},
+      {"scr/t-qsub.sh", 4},
+      {"scr/re-qsub.sh", 2},
+      {"scr/mc-track.sh", 2},
+      {"scr/mc-prepare-temp.sh", 2},
       {"scr/ct-drift-setup-tscan.sh", 3}};
   std::size_t tried = 0;
   for (const auto& [script, jobs] : scripts) {
@@ -96,11 +98,12 @@ TEST(Guards, FolderThatCannotBeEnteredStopsTheScript) {
   const std::vector<Case> cases = {
       {"scr/t-qsub.sh", [](Sandbox& b) { fs::remove_all(b.path("01/02")); }, {"01-02.pbs"}},
       {"scr/exp-inf.sh", [](Sandbox& b) { fs::remove_all(b.path("02")); }, {"H.dat", "L.dat"}},
-      {"scr/exp-mob.sh", [](Sandbox& b) { fs::remove_all(b.path("MC-marcus")); },
-       {"mob-e.dat"}},
-      {"scr/ct-msdmob.sh", [](Sandbox& b) { fs::remove_all(b.path("MC-marcus")); },
+      {"scr/exp-mob.sh", [](Sandbox& b) { fs::remove_all(b.path("MC-marcus")); }, {"mob-e.dat"}},
+      {"scr/ct-msdmob.sh",
+       [](Sandbox& b) { fs::remove_all(b.path("MC-marcus")); },
        {"delta.inp", "mob.dat", "mob-e-all.dat"}},
-      {"scr/ct-drift-setup.sh", [](Sandbox& b) { b.write("ME-marcus/elec", "in the way\n"); },
+      {"scr/ct-drift-setup.sh",
+       [](Sandbox& b) { b.write("ME-marcus/elec", "in the way\n"); },
        {"exp-mob.sh", "output.log", "common.txt"}},
       {"scr/rw-mobility.sh", [](Sandbox&) {}, {"mob-e.dat"}},
       {"scr/drift_mobility.sh", [](Sandbox&) {}, {"mob-e.dat"}},
@@ -197,20 +200,31 @@ TEST(Guards, ScriptsRefuseWithoutTheirSettings) {
   };
   const std::vector<Case> cases = {
       {[](st::SetupSettings& v) { v.nnode.reset(); },
-       {"mc-track.sh", "mc-prepare-temp.sh"}, "node_number is not set"},
+       {"mc-track.sh", "mc-prepare-temp.sh"},
+       "node_number is not set"},
       {[](st::SetupSettings& v) { v.psimu.reset(); },
-       {"mc-track.sh", "mc-prepare-temp.sh"}, "simulations_per_core is not set"},
+       {"mc-track.sh", "mc-prepare-temp.sh"},
+       "simulations_per_core is not set"},
       {[](st::SetupSettings& v) { v.startt.reset(); },
-       {"mc-prepare-temp.sh", "ct-drift-setup-tscan.sh"}, "start_temp is not set"},
+       {"mc-prepare-temp.sh", "ct-drift-setup-tscan.sh"},
+       "start_temp is not set"},
       {[](st::SetupSettings& v) { v.endt.reset(); },
-       {"mc-prepare-temp.sh", "ct-drift-setup-tscan.sh"}, "end_temp is not set"},
+       {"mc-prepare-temp.sh", "ct-drift-setup-tscan.sh"},
+       "end_temp is not set"},
       {[](st::SetupSettings& v) { v.deltat.reset(); },
-       {"mc-prepare-temp.sh", "ct-drift-setup-tscan.sh"}, "delta_temp is not set"},
+       {"mc-prepare-temp.sh", "ct-drift-setup-tscan.sh"},
+       "delta_temp is not set"},
       {[](st::SetupSettings& v) { v.deltat = 0; },
-       {"mc-prepare-temp.sh", "ct-drift-setup-tscan.sh"}, "delta_temp must be at least 1"},
-      {[](st::SetupSettings& v) { v.deltat = -50; v.endt = 200; },
-       {"mc-prepare-temp.sh", "ct-drift-setup-tscan.sh"}, "delta_temp must be at least 1"},
-      {[](st::SetupSettings& v) { v.delta_angle.reset(); }, {"ct-msdmob.sh"},
+       {"mc-prepare-temp.sh", "ct-drift-setup-tscan.sh"},
+       "delta_temp must be at least 1"},
+      {[](st::SetupSettings& v) {
+         v.deltat = -50;
+         v.endt = 200;
+       },
+       {"mc-prepare-temp.sh", "ct-drift-setup-tscan.sh"},
+       "delta_temp must be at least 1"},
+      {[](st::SetupSettings& v) { v.delta_angle.reset(); },
+       {"ct-msdmob.sh"},
        "delta_angle is not set"},
   };
   for (const Case& c : cases) {

@@ -40,22 +40,51 @@ const std::string kMolecule =
     "  1  0  0  0  0  0  0  0  0  0999 V2000\n"
     "    0.0000    0.0000    0.0000 C   0  0  0\n";
 
-const std::vector<std::string> kStageLines = {
-    "  exp-inf.sh",         "  exp-mob.sh",        "  exp-re.sh",
-    "  h.sh",               "  l.sh",              "  ct-msdmob.sh",
-    "  ct-msdmob-tscan.sh", "  ct-axismob.sh",     "  ct-axismob-tscan.sh",
-    "  mb-r2ntn.sh",        "  mc-prepare-temp.sh", "  mc-track.sh",
-    "  mc-track-temp.sh",   "  ct-drift-setup.sh", "  ct-drift-setup-tscan.sh",
-    "  me.pbs",             "  re-qsub.sh",        "  drovan.pbs",
-    "  drovan-temp.pbs",    "  t-qsub.sh",         "All scripts are generated!"};
+const std::vector<std::string> kStageLines = {"  exp-inf.sh",
+                                              "  exp-mob.sh",
+                                              "  exp-re.sh",
+                                              "  h.sh",
+                                              "  l.sh",
+                                              "  ct-msdmob.sh",
+                                              "  ct-msdmob-tscan.sh",
+                                              "  ct-axismob.sh",
+                                              "  ct-axismob-tscan.sh",
+                                              "  mb-r2ntn.sh",
+                                              "  mc-prepare-temp.sh",
+                                              "  mc-track.sh",
+                                              "  mc-track-temp.sh",
+                                              "  ct-drift-setup.sh",
+                                              "  ct-drift-setup-tscan.sh",
+                                              "  me.pbs",
+                                              "  re-qsub.sh",
+                                              "  drovan.pbs",
+                                              "  drovan-temp.pbs",
+                                              "  t-qsub.sh",
+                                              "All scripts are generated!"};
 
-const char* const kStageFiles[] = {
-    "exp-inf.sh",         "exp-mob.sh",       "exp-re.sh",         "h.sh",
-    "l.sh",               "ct-msdmob.sh",     "ct-msdmob-tscan.sh", "ct-axismob.sh",
-    "ct-axismob-tscan.sh", "mb-r2ntn.sh",     "mc-prepare-temp.sh", "mc-track.sh",
-    "mc-track-temp.sh",   "ct-drift-setup.sh", "ct-drift-setup-tscan.sh", "me.pbs",
-    "prepare.sh",         "re-qsub.sh",       "drovan.pbs",        "rw-mobility.sh",
-    "drift_mobility.sh",  "drovan-temp.pbs",  "t-qsub.sh"};
+const char* const kStageFiles[] = {"exp-inf.sh",
+                                   "exp-mob.sh",
+                                   "exp-re.sh",
+                                   "h.sh",
+                                   "l.sh",
+                                   "ct-msdmob.sh",
+                                   "ct-msdmob-tscan.sh",
+                                   "ct-axismob.sh",
+                                   "ct-axismob-tscan.sh",
+                                   "mb-r2ntn.sh",
+                                   "mc-prepare-temp.sh",
+                                   "mc-track.sh",
+                                   "mc-track-temp.sh",
+                                   "ct-drift-setup.sh",
+                                   "ct-drift-setup-tscan.sh",
+                                   "me.pbs",
+                                   "prepare.sh",
+                                   "re-qsub.sh",
+                                   "drovan.pbs",
+                                   "rw-mobility.sh",
+                                   "drift_mobility.sh",
+                                   "drovan-temp.pbs",
+                                   "t-qsub.sh"};
 
 struct SetupRun {
   ts::RunResult result;
@@ -112,9 +141,10 @@ TEST(CtSetupStages, SettingsOnlySomeScriptsNeedDoNotStopTheRun) {
 
 TEST(CtSetupStages, WarnsAboutWalksBeyondTheTrackNamesAndANonPositiveStep) {
   ts::TempDir dir;
-  const SetupRun r = run_setup(dir, kConfig + "node_number 30\nsimulations_per_core 100\n"
-                                         "start_temp 300\nend_temp 400\ndelta_temp 0\n"
-                                         "delta_angle 15\n");
+  const SetupRun r = run_setup(dir, kConfig +
+                                        "node_number 30\nsimulations_per_core 100\n"
+                                        "start_temp 300\nend_temp 400\ndelta_temp 0\n"
+                                        "delta_angle 15\n");
   ASSERT_EQ(r.result.status, 0) << r.result.out << r.result.err;
   EXPECT_NE(r.result.err.find("12000 walks"), std::string::npos) << r.result.err;
   EXPECT_NE(r.result.err.find("delta_temp"), std::string::npos) << r.result.err;

@@ -18,14 +18,31 @@ namespace quask::ct_setup::testing {
 namespace fs = std::filesystem;
 namespace ts = quask::test_support;
 
-const char* const kScrNames[25] = {
-    "exp-inf.sh",       "exp-mob.sh",          "exp-re.sh",          "h.sh",
-    "l.sh",             "ct-msdmob.sh",        "ct-axismob.sh",      "mb-r2ntn.sh",
-    "mc-track.sh",      "prepare.sh",          "re-qsub.sh",         "drovan.pbs",
-    "t-qsub.sh",        "ct-msdmob-tscan.sh",  "ct-axismob-tscan.sh", "mc-prepare-temp.sh",
-    "mc-track-temp.sh", "drovan-temp.pbs",     "ct-drift-setup.sh",  "ct-drift-setup-tscan.sh",
-    "me.pbs",           "rw-mobility.sh",      "drift_mobility.sh",  "wait_para.sh",
-    "left_node.sh"};
+const char* const kScrNames[25] = {"exp-inf.sh",
+                                   "exp-mob.sh",
+                                   "exp-re.sh",
+                                   "h.sh",
+                                   "l.sh",
+                                   "ct-msdmob.sh",
+                                   "ct-axismob.sh",
+                                   "mb-r2ntn.sh",
+                                   "mc-track.sh",
+                                   "prepare.sh",
+                                   "re-qsub.sh",
+                                   "drovan.pbs",
+                                   "t-qsub.sh",
+                                   "ct-msdmob-tscan.sh",
+                                   "ct-axismob-tscan.sh",
+                                   "mc-prepare-temp.sh",
+                                   "mc-track-temp.sh",
+                                   "drovan-temp.pbs",
+                                   "ct-drift-setup.sh",
+                                   "ct-drift-setup-tscan.sh",
+                                   "me.pbs",
+                                   "rw-mobility.sh",
+                                   "drift_mobility.sh",
+                                   "wait_para.sh",
+                                   "left_node.sh"};
 
 const PairRanks& small_pairs() {
   static const PairRanks pairs = {{1, 2}, {}};
@@ -74,18 +91,30 @@ namespace {
 // Angstrom, so that each molecule's neighbours within the cut-off are its
 // own images along a (ranks 01 and 02).
 std::string study_config(const SetupSettings& v) {
-  std::string c = "mater_name stand-in crystal\n"
-                  "queue_name " + v.queue_name + "\n"
-                  "queue_type " + (v.queue_type == "SGE" ? std::string("sge") : std::string("pbs")) + "\n"
-                  "basis_name b3lyp/6-31g\n"
-                  "chargetype " + v.chargetype + "\n"
-                  "vector_a 5.0 0.0 0.0\n"
-                  "vector_b 0.0 20.0 0.0\n"
-                  "vector_c 0.0 0.0 20.0\n"
-                  "lat_cutoff 5.1\n"
-                  "ratetype " + v.mcname.substr(3) + "\n"
-                  "processors_per_node " + std::to_string(v.ppn) + "\n"
-                  "integral_threshold " + v.integral_threshold + "\n";
+  std::string c =
+      "mater_name stand-in crystal\n"
+      "queue_name " +
+      v.queue_name +
+      "\n"
+      "queue_type " +
+      (v.queue_type == "SGE" ? std::string("sge") : std::string("pbs")) +
+      "\n"
+      "basis_name b3lyp/6-31g\n"
+      "chargetype " +
+      v.chargetype +
+      "\n"
+      "vector_a 5.0 0.0 0.0\n"
+      "vector_b 0.0 20.0 0.0\n"
+      "vector_c 0.0 0.0 20.0\n"
+      "lat_cutoff 5.1\n"
+      "ratetype " +
+      v.mcname.substr(3) +
+      "\n"
+      "processors_per_node " +
+      std::to_string(v.ppn) +
+      "\n"
+      "integral_threshold " +
+      v.integral_threshold + "\n";
   const std::pair<const char*, std::optional<int>> optional_keys[] = {
       {"node_number", v.nnode}, {"simulations_per_core", v.psimu}, {"start_temp", v.startt},
       {"end_temp", v.endt},     {"delta_temp", v.deltat},          {"delta_angle", v.delta_angle}};

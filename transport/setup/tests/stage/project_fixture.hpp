@@ -13,8 +13,8 @@
 namespace quask::ct_setup::testing {
 
 // Settings of a small study; small_pairs(): two unit-cell molecules,
-// molecule 1 with neighbours 01 and 02, molecule 2 with none. Two job folders per carrier of three walks, a
-// scan from 300 K in steps of 50 K up to 380 K, angle step 15, PBS queue "short".
+// molecule 1 with neighbours 01 and 02, molecule 2 with none. Two job folders per carrier of three
+// walks, a scan from 300 K in steps of 50 K up to 380 K, angle step 15, PBS queue "short".
 SetupSettings small_study(const std::string& chargetype = "a");
 const PairRanks& small_pairs();
 

@@ -27,7 +27,8 @@ const std::map<std::string, std::string>& stand_ins() {
        "  fail) echo \"qsub: cannot submit $1\" >&2; exit 1 ;;\n"
        "  background) (sleep 0.3; PBS_O_WORKDIR=\"$PWD\" SGE_O_WORKDIR=\"$PWD\" bash \"$1\")"
        " > stdout.txt 2> stderr.txt & ;;\n"
-       "  *) PBS_O_WORKDIR=\"$PWD\" SGE_O_WORKDIR=\"$PWD\" bash \"$1\" > stdout.txt 2> stderr.txt ;;\n"
+       "  *) PBS_O_WORKDIR=\"$PWD\" SGE_O_WORKDIR=\"$PWD\" bash \"$1\" > stdout.txt 2> stderr.txt "
+       ";;\n"
        "esac\n"},
       {"g09",
        "[ -f \"$1\" ] || { echo \"g09: no $1\" >&2; exit 1; }\n"
@@ -42,7 +43,8 @@ const std::map<std::string, std::string>& stand_ins() {
        "echo \"formatted $1\" > \"${1%.chk}.fchk\"\n"},
       {"ct-coupling.exe",
        "read a\nread b\n"
-       "for f in mol1.log mol2.log 2mol.log; do [ -f $f ] || { echo \"no $f\" >&2; exit 1; }; done\n"
+       "for f in mol1.log mol2.log 2mol.log; do [ -f $f ] || { echo \"no $f\" >&2; exit 1; }; "
+       "done\n"
        "echo \"$(basename $(dirname $PWD))/$(basename $PWD) $a $b meV\"\n"},
       {"ct-modes.exe",
        "[ -f \"$1\" ] || { echo \"ct-modes: no $1\" >&2; exit 1; }\n"
@@ -151,8 +153,9 @@ ScriptRun Sandbox::run(const std::string& script, const std::vector<std::string>
       "PATH=" + bin_ + ":/usr/bin:/bin",
       "QUASK_ROOT=" + root_,
       "QSUB_LOG=" + log_ + "/qsub.log",
-      std::string("QSUB_MODE=") +
-          (qsub_ == Qsub::Fail ? "fail" : qsub_ == Qsub::Background ? "background" : "run"),
+      std::string("QSUB_MODE=") + (qsub_ == Qsub::Fail         ? "fail"
+                                   : qsub_ == Qsub::Background ? "background"
+                                                               : "run"),
       shell_,
       script};
   argv.insert(argv.end(), args.begin(), args.end());

@@ -120,9 +120,9 @@ TEST_P(Workflow, MonteCarloWalksAndTheirMobilities) {
   // Two job folders per carrier with disjoint walk numbers.
   auto r = run("scr/mc-track.sh");
   EXPECT_NE(r.out.find("Number of Nodes: 2"), std::string::npos);
-  EXPECT_EQ(box_.submitted(),
-            (std::vector<std::string>{"MC-marcus/elec/1 drovan.pbs", "MC-marcus/elec/2 drovan.pbs",
-                                      "MC-marcus/hole/1 drovan.pbs", "MC-marcus/hole/2 drovan.pbs"}));
+  EXPECT_EQ(box_.submitted(), (std::vector<std::string>{
+                                  "MC-marcus/elec/1 drovan.pbs", "MC-marcus/elec/2 drovan.pbs",
+                                  "MC-marcus/hole/1 drovan.pbs", "MC-marcus/hole/2 drovan.pbs"}));
   EXPECT_EQ(box_.read("MC-marcus/elec/1/SIMU.inp"), "1 3\n");
   EXPECT_EQ(box_.read("MC-marcus/hole/2/SIMU.inp"), "4 3\n");
   EXPECT_EQ(box_.read("MC-marcus/elec/SIMU.dat"), "1 6\n");
@@ -157,8 +157,8 @@ TEST_P(Workflow, MonteCarloTemperatureScan) {
   run("scr/mc-prepare-temp.sh");
   EXPECT_EQ(box_.submitted().size(), 4u);
   EXPECT_EQ(box_.list("MC-marcus-temp"),
-            (std::vector<std::string>{"300", "350", "ct-axismob.sh", "ct-msdmob.sh", "exp-mob-temp.sh",
-                                      "mc-FGR.sh", "mc-track.sh"}));
+            (std::vector<std::string>{"300", "350", "ct-axismob.sh", "ct-msdmob.sh",
+                                      "exp-mob-temp.sh", "mc-FGR.sh", "mc-track.sh"}));
   EXPECT_EQ(box_.read("MC-marcus-temp/350/temp.inp"), "350 K\n");
   EXPECT_EQ(box_.read("MC-marcus-temp/350/elec/2/temp.inp"), "350 K\n");
   EXPECT_FALSE(box_.exists("MC-marcus-temp/350/hole"));
@@ -199,7 +199,8 @@ TEST_P(Workflow, MasterEquationDirectAndScan) {
   EXPECT_NE(r.out.find("elec[cm^2/Vs]:\ndir-a 0.1\ndir-b 0.2\ndir-c 0.3\nhole[cm^2/Vs]:\n"),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(box_.read("ME-marcus/hole/dir-c/direction.inp"), "0.0000000000 0.0000000000 20.0000000000\n");
+  EXPECT_EQ(box_.read("ME-marcus/hole/dir-c/direction.inp"),
+            "0.0000000000 0.0000000000 20.0000000000\n");
 
   // The scan: one job per carrier, temperature and direction, then the
   // tables.
