@@ -173,6 +173,29 @@ TEST(Guards, MissingResultsShowAsMissing) {
   EXPECT_TRUE(ts::words(lam[5]).empty()) << lam[5];
 }
 
+TEST(Guards, MissingScanResultShowsAsMissing) {
+  Sandbox box;
+  st::SetupSettings v = st::testing::small_study("e");
+  v.ppn = 1;  // one job per carrier and temperature
+  v.endt = 350;
+  st::testing::prepare_project(box, v);
+  st::testing::collected_results(box);
+  auto r = box.run("scr/mc-prepare-temp.sh", {}, "", 300);
+  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_TRUE(box.wait_markers(120));
+  r = box.run("scr/rw-mobility.sh", {}, "", 300);
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::filesystem::remove(box.path("MC-marcus-temp/350/elec/mob-b.dat"));
+  r = box.run("exp-mob-temp.sh", {}, "MC-marcus-temp");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const auto table = ts::split_lines(box.read("MC-marcus-temp/mob-e.dat"));
+  ASSERT_GT(table.size(), 14u);
+  EXPECT_EQ(table[6], "mobility(-b)");
+  EXPECT_EQ(table[8], "300 3.5 0.1");
+  EXPECT_EQ(table[9], "350 missing");
+  EXPECT_EQ(table[14], "350 3.5 0.1");  // the next direction reads its own file
+}
+
 TEST(Guards, JobFolderWithoutTracksIsKept) {
   Sandbox box;
   st::testing::write_all_stage_files(box.path("scr"), st::testing::small_study("e"));
