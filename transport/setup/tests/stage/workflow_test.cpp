@@ -117,6 +117,9 @@ TEST_P(Workflow, PairAndReorganizationJobsThenCollection) {
 
 TEST_P(Workflow, MonteCarloWalksAndTheirMobilities) {
   start(true);
+  // The walk jobs run in the background, as on a cluster: their results are
+  // there once the markers are gone.
+  box_.set_qsub(st::testing::Qsub::Background);
   // Two job folders per carrier with disjoint walk numbers.
   auto r = run("scr/mc-track.sh");
   EXPECT_NE(r.out.find("Number of Nodes: 2"), std::string::npos);
