@@ -31,4 +31,24 @@ void dscal_(const int* n, const double* alpha, double* x, const int* incx);
 void dsyev_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda,
             double* w, double* work, const int* lwork, int* info, std::size_t ljobz,
             std::size_t luplo);
+void zgebal_(const char* job, const int* n, std::complex<double>* a, const int* lda, int* ilo,
+             int* ihi, double* scale, int* info, std::size_t ljob);
+void zgehrd_(const int* n, const int* ilo, const int* ihi, std::complex<double>* a,
+             const int* lda, std::complex<double>* tau, std::complex<double>* work,
+             const int* lwork, int* info);
+void zunghr_(const int* n, const int* ilo, const int* ihi, std::complex<double>* a,
+             const int* lda, const std::complex<double>* tau, std::complex<double>* work,
+             const int* lwork, int* info);
+void zhseqr_(const char* job, const char* compz, const int* n, const int* ilo, const int* ihi,
+             std::complex<double>* h, const int* ldh, std::complex<double>* w,
+             std::complex<double>* z, const int* ldz, std::complex<double>* work,
+             const int* lwork, int* info, std::size_t ljob, std::size_t lcompz);
+void ztrevc_(const char* side, const char* howmny, const int* select, const int* n,
+             std::complex<double>* t, const int* ldt, std::complex<double>* vl, const int* ldvl,
+             std::complex<double>* vr, const int* ldvr, const int* mm, int* m,
+             std::complex<double>* work, double* rwork, int* info, std::size_t lside,
+             std::size_t lhowmny);
+void zgebak_(const char* job, const char* side, const int* n, const int* ilo, const int* ihi,
+             const double* scale, const int* m, std::complex<double>* v, const int* ldv,
+             int* info, std::size_t ljob, std::size_t lside);
 }
