@@ -1,0 +1,44 @@
+// Molecules of a P1 cell rebuilt across lattice images: each molecule grows
+// from its lowest-indexed atom by covalent-radius bonds to the nearest
+// image (within three cells in every direction) of each candidate atom, and
+// every joined atom is moved to the image where it bonds.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cell.hpp"
+
+namespace quask::cryst {
+
+// One molecule: the 1-based cell indices of its atoms in joining order.
+struct molecule {
+  int id = 0;  // not used
+  int na = 0;
+  std::vector<int> atom;
+};
+
+// Bond test of the candidate at x2 (radius r1) to the member at x1 (radius
+// r2): true when the nearest of the 343 images of x2 lies within
+// 1.1 (r1 + r2) of x1; x2 is then replaced by that image.
+bool bond(const double* x1, double* x2, const Mat3& a, double r1, double r2);
+
+// Grows one molecule from the lowest-indexed atom with left_mol != 0:
+// new_mol receives the member indices (1-based, joining order, rest 0) and
+// n1 their count; left_mol and the positions x change.
+void seperate_atom(int natom, int& n1, std::vector<int>& new_mol, std::vector<int>& left_mol,
+                   std::vector<double>& x, const Mat3& a, const std::vector<double>& radius);
+
+// All molecules of the cell, in the order of their seeds.
+std::vector<molecule> separate_cell(std::vector<double>& x, const Mat3& a,
+                                    const std::vector<double>& radius);
+
+// 0 when every atom of the first list (symbols s1, fractional x1) has an
+// unmatched partner of the same symbol in the second within 0.1 Angstrom
+// (as a fraction of the longest lattice vector) after both are wrapped
+// into the cell; -1 otherwise.
+int compare_cell(int n, const Mat3& a, const std::vector<std::string>& s1,
+                 const std::vector<double>& x1, const std::vector<std::string>& s2,
+                 const std::vector<double>& x2);
+
+}  // namespace quask::cryst

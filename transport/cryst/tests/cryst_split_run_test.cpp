@@ -1,0 +1,190 @@
+// cryst-split end to end on small hand-made cells.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "cif_fixture.hpp"
+#include "quask/test_support.hpp"
+
+namespace quask::cryst {
+namespace {
+
+using test_support::exists;
+using test_support::read_lines;
+using test_support::read_text;
+using test_support::run_in;
+using test_support::TempDir;
+using testing::cell_lines;
+using testing::cif_text;
+
+// An 8 Angstrom cubic P1 cell: N2 cut by the a face (N1 at x = 0.5, N5 at
+// x = 7.4, bonded through -a), CH4 around (0.2, 0.2, 0.2) with three of its
+// hydrogens across the faces of the corner, and a whole H2O. Fractional
+// coordinates are the Cartesian ones divided by 8.
+const std::vector<std::string> crystal_rows = {
+    "N1  N  0.0625   0.5      0.5",      // (0.5, 4, 4)
+    "C2  C  0.025    0.025    0.025",    // (0.2, 0.2, 0.2)
+    "H3  H  0.10375  0.10375  0.10375",  // C + (0.63, 0.63, 0.63)
+    "O4  O  0.5      0.25     0.75",     // (4, 2, 6)
+    "N5  N  0.925    0.5      0.5",      // (7.4, 4, 4) = (-0.6, 4, 4) + a
+    "H6  H  0.94625  0.94625  0.10375",  // C + (-0.63, -0.63, 0.63) + a + b
+    "H7  H  0.94625  0.10375  0.94625",  // C + (-0.63, 0.63, -0.63) + a + c
+    "H8  H  0.6      0.25     0.825",    // O + (0.8, 0, 0.6)
+    "H9  H  0.10375  0.94625  0.94625",  // C + (0.63, -0.63, -0.63) + b + c
+    "H10 H  0.4      0.25     0.825",    // O + (-0.8, 0, 0.6)
+};
+
+std::string xyz_line(const char* s, double x, double y, double z) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "  %-2s%16.10f%16.10f%16.10f", s, x, y, z);
+  return buf;
+}
+
+std::string mol_line(const char* s, double x, double y, double z) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "%10.4f%10.4f%10.4f %-2s  0  0  0  0  0  0  0  0  0  0", x, y, z, s);
+  return buf;
+}
+
+TEST(CrystSplit, RebuildsCutMoleculesWholeWithHandWorkedCoordinates) {
+  TempDir d;
+  d.write("crystal.cif", cif_text("'P1'", cell_lines(8, 8, 8, 90, 90, 90), crystal_rows));
+  const auto r = run_in(d.path(), {CRYST_SPLIT_EXE, "crystal.cif"}, true);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string info =
+      "QUASK generate 3 mol files\n"
+      "Crystal basis vectors (Angstrom)\n"
+      "vector_a       8.0000000      0.0000000      0.0000000\n"
+      "vector_b       0.0000000      8.0000000      0.0000000\n"
+      "vector_c       0.0000000      0.0000000      8.0000000\n";
+  EXPECT_EQ(r.out, "Succeed to separate molecule!\nQUASK generate information file: crystal.inf\n" + info);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(d.read("crystal.inf"), info);
+
+  EXPECT_EQ(read_lines(d.file("mol1.xyz")),
+            (std::vector<std::string>{"   2", " title", xyz_line("N", 0.5, 4, 4),
+                                      xyz_line("N", -0.6, 4, 4)}));
+  EXPECT_EQ(read_lines(d.file("mol2.xyz")),
+            (std::vector<std::string>{"   5", " title", xyz_line("C", 0.2, 0.2, 0.2),
+                                      xyz_line("H", 0.83, 0.83, 0.83),
+                                      xyz_line("H", -0.43, -0.43, 0.83),
+                                      xyz_line("H", -0.43, 0.83, -0.43),
+                                      xyz_line("H", 0.83, -0.43, -0.43)}));
+  EXPECT_EQ(read_lines(d.file("mol3.xyz")),
+            (std::vector<std::string>{"   3", " title", xyz_line("O", 4, 2, 6),
+                                      xyz_line("H", 4.8, 2, 6.6), xyz_line("H", 3.2, 2, 6.6)}));
+  const std::vector<std::string> mol2 = read_lines(d.file("mol2.mol"));
+  ASSERT_EQ(mol2.size(), 10u);
+  EXPECT_EQ(mol2[3], "  5  0  0  0  0  0  0  0  0  0999 V2000");
+  EXPECT_EQ(mol2[6], mol_line("H", -0.43, -0.43, 0.83));
+  EXPECT_EQ(mol2[9], "M  END");
+  const std::vector<std::string> gjf = read_lines(d.file("mol1.gjf"));
+  EXPECT_EQ(gjf[0], "%chk=mol1.chk");
+  EXPECT_EQ(gjf[5], "mol1");
+  EXPECT_EQ(gjf[9], " N       -0.60000000       4.00000000       4.00000000");
+
+  // The old cell in CIF order; the new one molecule by molecule, its moved
+  // atoms outside [0, 1).
+  const std::vector<std::string> old_xyz = read_lines(d.file("cell-old.xyz"));
+  ASSERT_EQ(old_xyz.size(), 12u);
+  EXPECT_EQ(old_xyz[6], xyz_line("N", 7.4, 4, 4));
+  const std::vector<std::string> new_xyz = read_lines(d.file("cell-new.xyz"));
+  ASSERT_EQ(new_xyz.size(), 12u);
+  EXPECT_EQ(new_xyz[3], xyz_line("N", -0.6, 4, 4));
+  EXPECT_EQ(new_xyz[11], xyz_line("H", 3.2, 2, 6.6));
+  const std::vector<std::string> old_cif = read_lines(d.file("cell-old.cif"));
+  const std::vector<std::string> new_cif = read_lines(d.file("cell-new.cif"));
+  ASSERT_EQ(old_cif.size(), 34u);
+  ASSERT_EQ(new_cif.size(), 34u);
+  EXPECT_EQ(old_cif[28], "N5     N     0.92500   0.50000   0.50000   0.00000  Uiso   1.00");
+  EXPECT_EQ(new_cif[25], "N2     N    -0.07500   0.50000   0.50000   0.00000  Uiso   1.00");
+  EXPECT_EQ(new_cif[28], "H5     H    -0.05375  -0.05375   0.10375   0.00000  Uiso   1.00");
+  EXPECT_TRUE(exists(d.file("cell-new.gjf")));
+  EXPECT_TRUE(exists(d.file("cell-old.mol")));
+
+  // A second run of the same cell reads the rebuilt cell as a valid P1 CIF
+  // and finds the same molecules.
+  const auto again = run_in(d.path(), {CRYST_SPLIT_EXE, "cell-new.cif"}, true);
+  EXPECT_NE(again.status, 0);  // it would be replaced by its own output
+  EXPECT_NE(again.out.find("would replace the CIF file"), std::string::npos);
+  d.write("rebuilt.cif", d.read("cell-new.cif"));
+  const auto third = run_in(d.path(), {CRYST_SPLIT_EXE, "rebuilt.cif"}, true);
+  EXPECT_EQ(third.status, 0) << third.out;
+  EXPECT_NE(third.out.find("QUASK generate 3 mol files"), std::string::npos);
+}
+
+TEST(CrystSplit, MonoclinicCellVectorLines) {
+  TempDir d;
+  d.write("m.cif", cif_text("P1", cell_lines(5, 6, 7, 90, 100, 90), {"C1 C 0.5 0.5 0.5"}));
+  const auto r = run_in(d.path(), {CRYST_SPLIT_EXE, "m.cif"}, true);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  // c = (7 cos 100, 0, 7 sin 100) = (-1.2155372, 0, 6.8936543).
+  EXPECT_EQ(d.read("crystal.inf"),
+            "QUASK generate 1 mol files\n"
+            "Crystal basis vectors (Angstrom)\n"
+            "vector_a       5.0000000      0.0000000      0.0000000\n"
+            "vector_b       0.0000000      6.0000000      0.0000000\n"
+            "vector_c      -1.2155372      0.0000000      6.8936543\n");
+}
+
+TEST(CrystSplit, RefusalsLeaveTheFolderUnchanged) {
+  struct Case {
+    const char* name;
+    std::string cif;
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const std::string cell = cell_lines(10, 10, 10, 90, 90, 90);
+  const std::vector<Case> cases = {
+      {"space group with a blank", cif_text("'P 1'", cell, {"C1 C 0 0 0"}), {"x.cif"},
+       "The symmetry of crystall is not P1,\nStop\n"},
+      {"P-1", cif_text("P-1", cell, {"C1 C 0 0 0"}), {"x.cif"},
+       "The symmetry of crystall is not P1,\nStop\n"},
+      {"unknown element", cif_text("P1", cell, {"C1 C 0 0 0", "Q2 Qq 0.5 0.5 0.5"}), {"x.cif"},
+       "Error: unknown element symbol Qq of atom 2 (Q2) in x.cif, stop!\n"},
+      {"no radius", cif_text("P1", cell, {"Sg1 Sg 0 0 0"}), {"x.cif"},
+       "Error: no covalent radius for element Sg of atom 1 (Sg1) in x.cif, stop!\n"},
+      {"missing file", "", {"none.cif"}, "Error: cannot open the CIF file none.cif, stop!\n"},
+      {"no argument", "", {}, "Error: no CIF file given.\nUsage: cryst-split.exe crystal.cif\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    if (!c.cif.empty()) d.write("x.cif", c.cif);
+    std::vector<std::string> argv = {CRYST_SPLIT_EXE};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const auto r = run_in(d.path(), argv, true);
+    EXPECT_EQ(r.status, 1) << c.name;
+    EXPECT_EQ(r.out, c.message) << c.name;
+    EXPECT_FALSE(exists(d.file("cell-old.xyz"))) << c.name;
+    EXPECT_FALSE(exists(d.file("crystal.inf"))) << c.name;
+  }
+}
+
+TEST(CrystSplit, NoAtomRowsTenMoleculesAndStaleMoleculeFiles) {
+  TempDir d;
+  d.write("empty.cif", cif_text("P1", cell_lines(10, 10, 10, 90, 90, 90), {}));
+  auto r = run_in(d.path(), {CRYST_SPLIT_EXE, "empty.cif"}, true);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("QUASK generate 0 mol files\n"), std::string::npos);
+  EXPECT_EQ(d.read("cell-old.xyz"), "   0\n title\n");
+  EXPECT_EQ(read_lines(d.file("cell-new.cif")).back(), "_atom_site_occupancy");
+
+  // Ten separate argon atoms: mol1 ... mol10 without leading zeros.
+  std::vector<std::string> rows;
+  for (int i = 0; i < 10; ++i) rows.push_back("Ar" + std::to_string(i + 1) + " Ar 0.05 0.05 0." + std::to_string(i) + "5");
+  d.write("ten.cif", cif_text("P1", cell_lines(100, 100, 100, 90, 90, 90), rows));
+  r = run_in(d.path(), {CRYST_SPLIT_EXE, "ten.cif"}, true);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(exists(d.file("mol10.mol")));
+  EXPECT_FALSE(exists(d.file("mol01.mol")));
+  EXPECT_EQ(r.err, "");
+
+  // A later run with fewer molecules warns about the files it leaves.
+  d.write("one.cif", cif_text("P1", cell_lines(10, 10, 10, 90, 90, 90), {"C1 C 0 0 0"}));
+  r = run_in(d.path(), {CRYST_SPLIT_EXE, "one.cif"}, true);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("Warning: mol2.mol"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace quask::cryst
