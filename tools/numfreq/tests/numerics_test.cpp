@@ -195,3 +195,31 @@ TEST(Tql2e, EigenpairsOfADenseMatrix) {
 
 }  // namespace
 }  // namespace quask::numfreq
+
+#include "polyfit.hpp"
+
+namespace quask::numfreq {
+namespace {
+
+TEST(Polyfit, MeanLineThroughPointsAndSingularCase) {
+  auto c0 = polyfit({0, 1, 5}, {1, 2, 6}, 0);
+  ASSERT_TRUE(c0);
+  EXPECT_NEAR((*c0)[0], 3.0, 1e-14);
+  auto c1 = polyfit({0, 1, 2}, {1, 3, 5}, 1);
+  ASSERT_TRUE(c1);
+  EXPECT_NEAR((*c1)[0], 1.0, 1e-13);
+  EXPECT_NEAR((*c1)[1], 2.0, 1e-13);
+  auto c2 = polyfit({-1, 0.5, 2}, {4, -1, 3}, 2);
+  ASSERT_TRUE(c2);
+  for (double x : {-1.0, 0.5, 2.0}) {
+    const double y = (*c2)[0] + (*c2)[1] * x + (*c2)[2] * x * x;
+    EXPECT_NEAR(y, x == -1.0 ? 4.0 : x == 0.5 ? -1.0 : 3.0, 1e-12);
+  }
+  testing::internal::CaptureStdout();
+  auto bad = polyfit({0, 0, 1}, {1, 2, 3}, 2);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), " problem\n");
+  EXPECT_FALSE(bad);
+}
+
+}  // namespace
+}  // namespace quask::numfreq
