@@ -180,7 +180,9 @@ TEST(Tql2e, EigenpairsOfADenseMatrix) {
   Eig r = eig(a, n);
   EXPECT_EQ(r.ierr, 0);
   for (int j = 0; j < n; ++j) {
-    if (j > 0) EXPECT_LE(r.d[j - 1], r.d[j]);
+    if (j > 0) {
+      EXPECT_LE(r.d[j - 1], r.d[j]);
+    }
     for (int i = 0; i < n; ++i) {
       double av = 0, zz = 0;
       for (int k = 0; k < n; ++k) {
