@@ -224,6 +224,37 @@ TEST(IcReader, RefusesUnusableFrequencies) {
   }
 }
 
+// The fixed-column layout goes through the same check of its Duschinsky
+// matrix as the other layouts: a matrix off orthogonal is reported once.
+TEST(IcReader, DuschinskyMatrixOffOrthogonalIsReported) {
+  ictest::ScratchDir dir;
+  for (const double scale : {1.0, 1.01}) {
+    const std::vector<double> s = {0.6 * scale, 0.8 * scale, -0.8 * scale, 0.6 * scale};
+    ictest::write_fixed_column_file("fixed.dat", {1000, 1500}, {1100, 1400}, {0.5, -1.25}, s);
+    ic_inputfile in;
+    init(in);
+    in.dsfile = "fixed.dat";
+    in.dushtype = 2;
+    in.dushin = true;
+    in.dt = 10;
+    ic_dushindata r;
+    std::ostringstream log;
+    quask::test_support::CaptureStderr err;
+    readdushinout(in, r, log);
+    const std::string line =
+        " Warning: the Duschinsky matrix S1 is not orthogonal (max |S^T S - I| = 2.010E-02, "
+        "|det S| = 1.020100)";
+    if (scale == 1.0) {
+      EXPECT_EQ(err.text(), "");
+      EXPECT_EQ(log.str().find("Warning"), std::string::npos) << log.str();
+    } else {
+      EXPECT_EQ(err.text().rfind(line, 0), 0u) << err.text();
+      EXPECT_EQ(quask::test_support::split_lines(err.text()).size(), 1u);
+      EXPECT_EQ(log.str().rfind(line, 0), 0u) << log.str();
+    }
+  }
+}
+
 TEST(IcReader, EqualisingComesBeforeTheScales) {
   // samefreq and samed act on the values as the file gives them; freqscale
   // and dscale follow. (1.3 + 2.9) / 2 * 0.7 differs in its last bit from

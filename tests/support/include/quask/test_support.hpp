@@ -2,6 +2,8 @@
 // runs of the suite's programs with their output captured.
 #pragma once
 
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,20 @@ class ScratchDir : public TempDir {
 
  private:
   WorkingDir cwd_;
+};
+
+// What the calling process writes on std::cerr while it lives.
+class CaptureStderr {
+ public:
+  CaptureStderr() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
+  ~CaptureStderr() { std::cerr.rdbuf(old_); }
+  CaptureStderr(const CaptureStderr&) = delete;
+  CaptureStderr& operator=(const CaptureStderr&) = delete;
+  std::string text() const { return text_.str(); }
+
+ private:
+  std::ostringstream text_;
+  std::streambuf* old_;
 };
 
 // Whole files as bytes; write_text creates or replaces.

@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
 
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
 #include "quask/strings.hpp"
 #include "quask/tvcf/core/indexx.hpp"
+#include "quask/tvcf/core/orthogonality.hpp"
 #include "quask/units.hpp"
 
 namespace quask::tvcf {
@@ -191,6 +193,10 @@ void apply_coupling_settings(const inputfile& in, coupling_modes&& m, dushindata
   r.s = identity_matrix(n);
   r.s1 = std::move(m.s1);
   r.s2 = std::move(m.s2);
+  if (in.dushin) {
+    warn_if_not_orthogonal("S1", r.s1, n, log, std::cerr);
+    warn_if_not_orthogonal("S2", r.s2, n, log, std::cerr);
+  }
 
   // Orders of the tables: decreasing |d|, ties as the index sort leaves them.
   std::vector<int> idx1(n), idx2(n);

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
 #include <sstream>
 
 #include "quask/coupling_fixture.hpp"
 #include "quask/errors.hpp"
 #include "quask/tvcf/core/getdpl.hpp"
+#include "quask/tvcf/core/orthogonality.hpp"
 #include "quask/tvcf/core/readdushin.hpp"
 
 namespace qt = quask::tvcf;
@@ -284,4 +286,94 @@ TEST_F(Reader, DipoleTermsFollowTheSymmetryIndex) {
   } catch (const quask::Fatal& f) {
     EXPECT_NE(std::string(f.what()).find("dip.dat"), std::string::npos);
   }
+}
+
+namespace {
+
+// The log without its warning lines.
+std::string without_warnings(const std::string& log) {
+  std::istringstream is(log);
+  std::string out, line;
+  while (std::getline(is, line)) {
+    if (line.rfind(" Warning:", 0) != 0) out += line + "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+// A matrix from two sets of normal modes is often a little off orthogonal:
+// the reader says so once per matrix, on the log and on standard error,
+// with max |S^T S - I| and |det S|, and reads the file as before.
+TEST_F(Reader, DuschinskyMatrixOffOrthogonalIsReported) {
+  struct Case {
+    double scale1, scale2;  // S1 = scale1 * R, S2 = scale2 * R^T
+    const char* s1_line;    // expected warning text for S1 (empty: none)
+    const char* s2_line;
+  };
+  const Case cases[] = {
+      {1.0, 1.0, "", ""},
+      {1.001, 1.0, "S1 is not orthogonal (max |S^T S - I| = 2.001E-03, |det S| = 1.004006)", ""},
+      {1.0, 0.99, "", "S2 is not orthogonal (max |S^T S - I| = 1.990E-02, |det S| = 0.960596)"},
+      {1.0 + 4e-7, 1.0, "", ""},  // within the tolerance (8e-7)
+  };
+  const fx::CouplingModel rotated = fx::make_model(4, 400, 1600, 1.0, 0.3);
+  fx::write_coupling_file(path("orthogonal.dat"), rotated);
+  qt::inputfile in0 = settings("orthogonal.dat");
+  qt::dushindata r0;
+  const std::string log0 = read(in0, r0);
+  for (const Case& c : cases) {
+    fx::CouplingModel m = rotated;
+    for (double& x : m.s1) x *= c.scale1;
+    for (double& x : m.s2) x *= c.scale2;
+    fx::write_coupling_file(path("m.dat"), m);
+    qt::inputfile in = settings("m.dat");
+    qt::dushindata r;
+    quask::test_support::CaptureStderr err;
+    const std::string log = read(in, r);
+    int expected_lines = 0;
+    for (const char* want : {c.s1_line, c.s2_line}) {
+      if (*want == 0) continue;
+      ++expected_lines;
+      const std::string line = std::string(" Warning: the Duschinsky matrix ") + want +
+                               "; the correlation functions assume an orthogonal matrix, so"
+                               " intensities are uncertain by about that much and depend on the"
+                               " Duschinsky convention (sd_type)\n";
+      EXPECT_NE(log.find(line), std::string::npos) << c.scale1 << ' ' << c.scale2 << '\n' << log;
+      EXPECT_NE(err.text().find(line), std::string::npos) << err.text();
+    }
+    EXPECT_EQ(quask::test_support::split_lines(err.text()).size(),
+              static_cast<std::size_t>(expected_lines))
+        << err.text();
+    // Everything else on the log, and the record, as without the check.
+    EXPECT_EQ(without_warnings(log), log0);
+    for (int k = 0; k < 16; ++k) {
+      EXPECT_DOUBLE_EQ(r.s1[k], c.scale1 * r0.s1[k]);
+      EXPECT_DOUBLE_EQ(r.s2[k], c.scale2 * r0.s2[k]);
+    }
+  }
+}
+
+TEST(Orthogonality, FiguresOfRotationsScaledAndSingularMatrices) {
+  const std::vector<double> rot = fx::rotation_matrix(3, 0.7);
+  const qt::orthogonality o = qt::measure_orthogonality(rot, 3);
+  EXPECT_LT(o.max_deviation, 1e-12);
+  EXPECT_NEAR(o.abs_det, 1.0, 1e-12);
+
+  std::vector<double> reflected = rot;
+  for (int r = 0; r < 3; ++r) reflected[static_cast<std::size_t>(r)] *= -1.0;  // det -1
+  EXPECT_NEAR(qt::measure_orthogonality(reflected, 3).abs_det, 1.0, 1e-12);
+
+  const std::vector<double> singular = {1, 0, 0, 0, 0, 0, 0, 0, 1};
+  const qt::orthogonality os = qt::measure_orthogonality(singular, 3);
+  EXPECT_DOUBLE_EQ(os.max_deviation, 1.0);
+  EXPECT_DOUBLE_EQ(os.abs_det, 0.0);
+
+  // A matrix that cannot be measured is reported, not passed over.
+  std::vector<double> broken = rot;
+  broken[4] = std::nan("");
+  std::ostringstream log, err;
+  qt::warn_if_not_orthogonal("S1", broken, 3, log, err);
+  EXPECT_NE(log.str().find("S1 is not orthogonal"), std::string::npos);
+  EXPECT_EQ(log.str(), err.str());
 }

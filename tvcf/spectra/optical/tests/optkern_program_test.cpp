@@ -241,3 +241,23 @@ TEST(Optkern, BadInputIsRefusedWithAMessageAndNonZeroStatus) {
   EXPECT_NE(run_optkern("no-such-control.inp"), 0);
   EXPECT_NE(fx::run_to_file({QUASK_OPTKERN_EXE}, "stdout.txt", {.timeout_seconds = 60}), 0);
 }
+
+// A Duschinsky matrix a little off orthogonal: the run goes on as before
+// and says so once, on its log and on standard error.
+TEST(Optkern, DuschinskyMatrixOffOrthogonalIsReportedAndTheRunGoesOn) {
+  fx::ScratchDir dir;
+  fx::CouplingModel m = fx::make_model(3, 500, 1500, 10.0, 0.2);
+  for (double& x : m.s1) x *= 1.001;
+  fx::write_coupling_file("model.dat", m);
+  fx::write_text("run.inp", fx::spec_section(kBasic));
+  ASSERT_EQ(fx::run_to_file({QUASK_OPTKERN_EXE, "run.inp"}, "stdout.txt", {.timeout_seconds = 120}), 0);
+  const std::string out = fx::read_text("stdout.txt");
+  const std::string warning = " Warning: the Duschinsky matrix S1 is not orthogonal (max |S^T S - I| = 2.001E-03";
+  EXPECT_EQ(out.rfind(warning, 0), 0u) << out;
+  EXPECT_EQ(lines_of(out).size(), 1u) << out;
+  const std::string log = fx::read_text("spec.log");
+  const auto at = log.find(warning);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_LT(at, log.find(" Calculate D1:\n"));
+  EXPECT_EQ(lines_of(fx::read_text("ft.dat")).size(), 2u + 81u);  // tmax / dt = 40 steps each side
+}
