@@ -24,6 +24,7 @@
 #include "quask/fcprog/quanta.hpp"
 #include "quask/fcprog/settings.hpp"
 #include "quask/fcprog/spectrum.hpp"
+#include "quask/units.hpp"
 
 using namespace quask::fcprog;
 using Clock = std::chrono::steady_clock;
@@ -31,11 +32,10 @@ using Clock = std::chrono::steady_clock;
 int main(int argc, char** argv) {
   const int three = argc > 1 ? std::atoi(argv[1]) : 5;
   const int nmode = 20;
-  const double cm = 1.0 / 219474.6307;
+  const double cm = 1.0 / quask::units::au2cm;
 
   InputFile in;
-  int fid = 0;
-  init(in, fid);
+  init(in);
   in.maxvib = 4;
   in.fc_eps_emi = 0.003;
   in.if_cal_ic = false;

@@ -22,6 +22,7 @@
 #include "quask/coupling_fixture.hpp"
 #include "quask/file.hpp"
 #include "quask/tvcf/core/kernel.hpp"
+#include "quask/units.hpp"
 
 using cplx = std::complex<double>;
 using clock_type = std::chrono::steady_clock;
@@ -102,7 +103,7 @@ void kernel_table(int points, int runs) {
       qt::allocatedushindata(r, n, points);
       const auto rot = quask::testing::rotation_matrix(n, 0.2);
       for (int i = 0; i < n; ++i) {
-        r.omegag[i] = (100.0 + 3000.0 * i / n) / 219474.6307;
+        r.omegag[i] = (100.0 + 3000.0 * i / n) / quask::units::au2cm;
         r.omegae[i] = r.omegag[i] * 1.02;
         r.d[i] = 5.0 / (1.0 + i);
         r.mu1[i] = 0.01 * i;

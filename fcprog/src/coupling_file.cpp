@@ -28,7 +28,7 @@ std::ifstream open_old(const std::string& fn) {
 
 }  // namespace
 
-void read_atom(int /*fid*/, const std::string& fn, int& natom) {
+void read_atom(const std::string& fn, int& natom) {
   std::ifstream in = open_old(fn);
   std::string line;
   if (!search_word(in, 1, 16, "BEGIN_BASIC_INFO", line))
@@ -43,7 +43,7 @@ void read_atom(int /*fid*/, const std::string& fn, int& natom) {
   natom = static_cast<int>(n);
 }
 
-void read_dush(int /*fid*/, InputFile& in, VibData& vib, CalVibData& cal, std::ostream& log) {
+void read_dush(InputFile& in, VibData& vib, CalVibData& cal, std::ostream& log) {
   const int nmode = std::max(vib.nmode, 0);
   const std::size_t nm = static_cast<std::size_t>(nmode);
   assign_zero(nm, vib.idx_g, vib.idx_e, vib.frho, vib.feps, vib.avd, vib.iscal);

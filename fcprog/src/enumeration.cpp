@@ -68,27 +68,4 @@ double get_trans(std::int64_t first, std::int64_t last, int k, const FcData& fc,
   return rate;
 }
 
-void getmpinodepoints(int np, std::vector<std::int64_t>& sn, std::vector<std::int64_t>& en,
-                      std::vector<std::int64_t>& cn, std::int64_t first, std::int64_t last) {
-  sn.assign(static_cast<std::size_t>(np), 0);
-  en.assign(static_cast<std::size_t>(np), 0);
-  cn.assign(static_cast<std::size_t>(np), 0);
-  const std::int64_t n = last - first + 1;
-  const std::int64_t m = n / np;
-  const std::int64_t r = n % np;
-  std::int64_t s = first;
-  for (int p = 0; p < np; ++p) cn[p] = m;
-  for (int p = 0; p < np - r; ++p) {
-    sn[p] = s;
-    en[p] = s + m - 1;
-    s += m;
-  }
-  for (int p = static_cast<int>(np - r); p < np; ++p) {
-    cn[p] = m + 1;
-    sn[p] = s;
-    en[p] = s + m;
-    s += m + 1;
-  }
-}
-
 }  // namespace quask::fcprog

@@ -77,8 +77,7 @@ void write_begin_stamp(const InputFile& in, std::ostream& log) {
 int run(int argc, char** argv) {
   const auto start = Clock::now();
   InputFile in;
-  int fid = 0;
-  init(in, fid);
+  init(in);
   const int numprocs = 1;
   const int myid = 0;
 
@@ -101,7 +100,7 @@ int run(int argc, char** argv) {
   VibData vib;
   CalVibData cal;
   FcData fc;
-  read_atom(fid, in.dsfile, vib.natom);
+  read_atom(in.dsfile, vib.natom);
   vib.nmode = 3 * vib.natom - 6;
 
   std::ofstream log(trim(in.flog), std::ios::app);
@@ -110,7 +109,7 @@ int run(int argc, char** argv) {
   log << "  Begin Time\n";
   if (in.print_time) write_begin_stamp(in, log);
 
-  read_dush(fid, in, vib, cal, log);
+  read_dush(in, vib, cal, log);
   get_cal_dush(in, vib, cal);
   if (check_cal_nmode(in, cal, log) == 1) {
     log.close();

@@ -7,7 +7,7 @@
 
 namespace quask::fcprog {
 
-void init(InputFile& in, int& fid) {
+void init(InputFile& in) {
   in = InputFile{};
   in.dipole_emi = 1.0 / units::au2db;
   in.dipole_abs = 1.0 / units::au2db;
@@ -16,7 +16,6 @@ void init(InputFile& in, int& fid) {
   in.gamma = 100.0 / units::au2cm;
   in.ilog = 20;
   in.nerr = 0;
-  fid = 10;
 }
 
 fortran::KeyTable key_table(InputFile& in) {

@@ -2,11 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include "quask/units.hpp"
 
 namespace fcprog_test {
 
 namespace {
-constexpr double au2cm = 219474.6307;
+constexpr double au2cm = quask::units::au2cm;
 
 // One state's five numbers after its label word.
 std::string record(const char* label, double freq, double d) {

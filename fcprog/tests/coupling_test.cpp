@@ -8,6 +8,7 @@
 #include "quask/fcprog/coupling_file.hpp"
 #include "coupling_fixture.hpp"
 #include "quask/test_support.hpp"
+#include "quask/units.hpp"
 
 using namespace quask::fcprog;
 using namespace fcprog_test;
@@ -15,7 +16,7 @@ using quask::test_support::TempDir;
 
 namespace {
 
-constexpr double cm = 1.0 / 219474.6307;
+constexpr double cm = 1.0 / quask::units::au2cm;
 
 struct Read {
   InputFile in;
@@ -25,15 +26,14 @@ struct Read {
   TempDir dir;
 
   Read() {
-    int fid = 0;
-    init(in, fid);
+    init(in);
     in.dsfile = dir.file("vib.dat");
   }
   void run(const std::vector<FixtureMode>& modes, int natom = 3) {
     dir.write("vib.dat", coupling_file_text(natom, modes));
-    read_atom(10, in.dsfile, vib.natom);
+    read_atom(in.dsfile, vib.natom);
     vib.nmode = 3 * vib.natom - 6;
-    read_dush(10, in, vib, cal, log);
+    read_dush(in, vib, cal, log);
     get_cal_dush(in, vib, cal);
   }
 };

@@ -9,6 +9,7 @@
 
 #include "coupling_fixture.hpp"
 #include "quask/test_support.hpp"
+#include "quask/units.hpp"
 
 namespace fcprog_test {
 
@@ -18,9 +19,9 @@ using quask::test_support::split_lines;
 using quask::test_support::TempDir;
 using quask::test_support::words;
 
-inline constexpr double au2cm = 219474.6307;
-inline constexpr double au2ev = 27.21139617;
-inline constexpr double au2s = 2.4188843265e-17;
+inline constexpr double au2cm = quask::units::au2cm;
+inline constexpr double au2ev = quask::units::au2ev;
+inline constexpr double au2s = quask::units::au2s;
 
 // One displaced mode of 1000 cm-1 (Huang-Rhys factor 2 in both states) and
 // two undisplaced ones.

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "quask/fcprog/overlaps.hpp"
+#include "quask/units.hpp"
 
 using namespace quask::fcprog;
 
 namespace {
 
-constexpr double cm = 1.0 / 219474.6307;
+constexpr double cm = 1.0 / quask::units::au2cm;
 
 std::vector<double> ladder(int maxvib, double frequ, double freqv, double d) {
   std::vector<double> out;

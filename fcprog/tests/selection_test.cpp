@@ -8,12 +8,13 @@
 #include "quask/fcprog/quanta.hpp"
 #include "quask/errors.hpp"
 #include "quask/fcprog/settings.hpp"
+#include "quask/units.hpp"
 
 using namespace quask::fcprog;
 
 namespace {
 
-constexpr double cm = 1.0 / 219474.6307;
+constexpr double cm = 1.0 / quask::units::au2cm;
 
 struct ModeSet {
   InputFile in;
@@ -22,8 +23,7 @@ struct ModeSet {
   FcData fc;
 
   ModeSet() {
-    int fid = 0;
-    init(in, fid);
+    init(in);
   }
   // A selected mode with ground and excited frequencies (cm-1) and the
   // displacement that gives Huang-Rhys factor s in both states.

@@ -8,12 +8,13 @@
 
 #include "quask/errors.hpp"
 #include "quask/fcprog/spectrum.hpp"
+#include "quask/units.hpp"
 
 using namespace quask::fcprog;
 
 namespace {
 
-constexpr double cm = 1.0 / 219474.6307;
+constexpr double cm = 1.0 / quask::units::au2cm;
 constexpr double pi = 3.141592653589793;
 
 // The broadening as the plain double loop: every grid point, every

@@ -6,8 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <system_error>
 
 #include "quask/errors.hpp"
@@ -18,16 +16,6 @@ namespace fs = std::filesystem;
 namespace quask {
 
 namespace {
-
-// The table of live handle numbers (count of FileUnits per number).
-std::mutex& handle_mutex() {
-  static std::mutex m;
-  return m;
-}
-std::map<int, int>& handle_table() {
-  static std::map<int, int> table;
-  return table;
-}
 
 bool is_directory(const std::string& name) {
   std::error_code ec;
@@ -46,23 +34,9 @@ bool read_all(const std::string& name, std::string& content) {
 }  // namespace
 
 int get_free_fid() {
-  std::lock_guard<std::mutex> lock(handle_mutex());
-  const auto& table = handle_table();
-  int fid = 100;
-  while (table.count(fid) != 0) ++fid;
-  return fid;
-}
-
-FileUnit::FileUnit(int fid) : fid_(fid) {
-  std::lock_guard<std::mutex> lock(handle_mutex());
-  ++handle_table()[fid_];
-}
-
-FileUnit::~FileUnit() {
-  std::lock_guard<std::mutex> lock(handle_mutex());
-  auto& table = handle_table();
-  auto it = table.find(fid_);
-  if (it != table.end() && --it->second <= 0) table.erase(it);
+  // No routine keeps a file open after it returns, so no handle is ever
+  // held between calls.
+  return 100;
 }
 
 void file_copy(const std::string& fname1, const std::string& fname2) {

@@ -12,22 +12,9 @@
 
 namespace quask {
 
-// The smallest handle number from 100 upward not held by a live FileUnit.
+// The smallest free handle number from 100 upward (always 100: no routine
+// keeps a file open after it returns).
 int get_free_fid();
-
-// Registers a handle number as connected for its lifetime (the suite's
-// equivalent of an open Fortran unit).
-class FileUnit {
- public:
-  explicit FileUnit(int fid);
-  ~FileUnit();
-  FileUnit(const FileUnit&) = delete;
-  FileUnit& operator=(const FileUnit&) = delete;
-  int fid() const { return fid_; }
-
- private:
-  int fid_;
-};
 
 // Exact byte copy of fname1 onto fname2 (created or replaced); a missing
 // source leaves an empty target; nothing is reported. A copy of a file onto

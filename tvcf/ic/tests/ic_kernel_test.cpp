@@ -9,12 +9,13 @@
 #include "quask/tvcf/ic/ic_kernel.hpp"
 #include "ic_test_support.hpp"
 #include "quask/tvcf/core/numeric.hpp"
+#include "quask/units.hpp"
 
 namespace {
 
 using namespace quask::tvcf::ic;
 using quask::tvcf::cplx;
-constexpr double kCm = 219474.6307;
+constexpr double kCm = quask::units::au2cm;
 
 struct Model {
   std::vector<double> wg, we;  // cm-1
@@ -102,7 +103,7 @@ TEST(IcKernel, UncoupledSpectatorModeMultipliesByItsFranckCondonFactor) {
   for (const double temp : {400.0, 0.0}) {
     SCOPED_TRACE(temp);
     const Result res = evaluate({{1000, 1700}, {1000, 1700}, {}, {D1, D2}, {rc, 0.0}, {}}, temp, dt, nt);
-    const double m2 = temp > 0 ? 1.0 / std::expm1(315774.98 / temp * w2) : 0.0;
+    const double m2 = temp > 0 ? 1.0 / std::expm1(quask::units::kelvin_per_hartree / temp * w2) : 0.0;
     const double scale = std::abs(closed_form(w1, D1, rc, temp, 0.0));
     for (int i = 1; i <= nt; ++i) {
       const double t = i * dt;
@@ -252,7 +253,7 @@ CMat mul(int n, const CMat& x, const CMat& y) {
 Direct direct(const Model& m, double temp, double t) {
   const int n = static_cast<int>(m.wg.size());
   const cplx I(0.0, 1.0);
-  const double beta = 315774.98 / temp;
+  const double beta = quask::units::kelvin_per_hartree / temp;
   const cplx te(-t, -beta);
   auto S = [&](int j, int p) { return m.s.empty() ? (j == p ? 1.0 : 0.0) : m.s[j * n + p]; };
   std::vector<double> ag(n), bg(n), g(n);

@@ -16,6 +16,7 @@
 #include "quask/errors.hpp"
 #include "quask/section_reader.hpp"
 #include "quask/strings.hpp"
+#include "quask/units.hpp"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST(IcSettings, SectionAcceptsEveryKeyOfTheGroup) {
   EXPECT_FALSE(in.dushin);
   EXPECT_EQ(in.temp, 77.0);
   EXPECT_NEAR(in.dt, 0.1 / 0.024188843265, 1e-13);  // E25.15 round trip
-  EXPECT_NEAR(in.ead, 1 / 27.21139617, 1e-15);
+  EXPECT_NEAR(in.ead, 1 / quask::units::au2ev, 1e-15);
   EXPECT_EQ(quask::trim(in.coulfile), "c.dat");
   EXPECT_TRUE(in.ftbin);
   EXPECT_EQ(in.evert, -0.1);
@@ -154,8 +155,8 @@ TEST(FixedColumns, LayoutGivesModesDisplacementsAndMatrix) {
   EXPECT_EQ(m.omegag, (std::vector<double>{1000, 1500}));
   EXPECT_EQ(m.omegae, (std::vector<double>{1100, 1400}));
   // Dimensionless displacement over the root of the state-2 frequency.
-  EXPECT_DOUBLE_EQ(m.d1[0], 0.5 / std::sqrt(1100 / 219474.6307));
-  EXPECT_DOUBLE_EQ(m.d1[1], -1.25 / std::sqrt(1400 / 219474.6307));
+  EXPECT_DOUBLE_EQ(m.d1[0], 0.5 / std::sqrt(1100 / quask::units::au2cm));
+  EXPECT_DOUBLE_EQ(m.d1[1], -1.25 / std::sqrt(1400 / quask::units::au2cm));
   EXPECT_EQ(m.d1, m.d2);
   EXPECT_EQ(m.sym1, (std::vector<int>{7, 8}));
   EXPECT_EQ(m.sym2, (std::vector<int>{7, 8}));
@@ -267,7 +268,7 @@ TEST(IcReader, EqualisingComesBeforeTheScales) {
   m.d2 = {2.9};
   m.write_dushin = false;
   quask::testing::write_coupling_file("ds.dat", m);
-  const double au2cm = 219474.6307;
+  const double au2cm = quask::units::au2cm;
   struct Case {
     int samemode;
     double d, w;  // the common values before the scales

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "quask/fortran_format.hpp"
+#include "quask/units.hpp"
 
 namespace ictest {
 
@@ -64,7 +65,7 @@ void write_nac_old(const std::string& path, const std::vector<double>& values) {
 
 std::complex<double> closed_form(double w, double D, double rc, double temp, double t) {
   using cplx = std::complex<double>;
-  const double beta = temp > 0 ? 315774.98 / temp : INFINITY;
+  const double beta = temp > 0 ? quask::units::kelvin_per_hartree / temp : INFINITY;
   const double m = temp > 0 ? 1.0 / std::expm1(beta * w) : 0.0;
   const double S = w * D * D / 2;
   const cplx em = std::exp(cplx(0, -w * t)), ep = std::exp(cplx(0, w * t));

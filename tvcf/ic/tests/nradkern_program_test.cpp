@@ -14,6 +14,7 @@
 
 #include "quask/coupling_fixture.hpp"
 #include "ic_test_support.hpp"
+#include "quask/units.hpp"
 
 namespace {
 
@@ -22,7 +23,7 @@ using ictest::read_text;
 using ictest::run;
 using ictest::write_text;
 using cplx = std::complex<double>;
-constexpr double kCm = 219474.6307;
+constexpr double kCm = quask::units::au2cm;
 
 struct Row {
   double t;

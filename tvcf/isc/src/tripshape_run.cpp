@@ -37,35 +37,32 @@ int tripshape(const std::vector<std::string>& args) {
   const spectrum_grid& grid = run.grid;
   std::ofstream& log = run.log;
   const int nw = grid.nw;
-  const int nh = in.nh;
   grid_array fo_abs(nw), fo_emi(nw), fo_isc(nw), fo_risc(nw), fw_abs(nw), fw_emi(nw), fw_overlap(nw);
 
+  // Only order 0 is reported: the higher orders of the F(t) file are read
+  // but not transformed.
   double overlap_integral = 0.0;
   const double hso2 = in.hso * in.hso;
   const double edma2 = in.edma * in.edma;
   const double edme2 = in.edme * in.edme;
-  for (int inh = 0; inh <= nh; ++inh) {
-    transform_column(run.fft, run.ft_abs, inh, +1, fo_abs);
-    transform_column(run.fft, run.ft_emi, inh, -1, fo_emi);
-    // The higher orders are read and transformed; nothing reports them.
-    if (inh != 0) continue;
+  transform_column(run.fft, run.ft_abs, 0, +1, fo_abs);
+  transform_column(run.fft, run.ft_emi, 0, -1, fo_emi);
+  if (in.isisc) {
+    transform_column(run.fft, run.ft_emi, 0, +1, fo_isc);
+    fo_risc = fo_abs;
+  }
+  for (int i = -nw; i <= nw; ++i) {
+    fw_abs(i) = fo_abs(i) / two_pi / edma2;
+    fw_emi(i) = fo_emi(i) / two_pi / edme2;
+    fw_overlap(i) = fw_abs(i) * fw_emi(i);
     if (in.isisc) {
-      transform_column(run.fft, run.ft_emi, 0, +1, fo_isc);
-      fo_risc = fo_abs;
+      fo_isc(i) = fo_isc(i) * hso2 / edme2;
+      fo_risc(i) = fo_risc(i) * hso2 / edma2;
     }
-    for (int i = -nw; i <= nw; ++i) {
-      fw_abs(i) = fo_abs(i) / two_pi / edma2;
-      fw_emi(i) = fo_emi(i) / two_pi / edme2;
-      fw_overlap(i) = fw_abs(i) * fw_emi(i);
-      if (in.isisc) {
-        fo_isc(i) = fo_isc(i) * hso2 / edme2;
-        fo_risc(i) = fo_risc(i) * hso2 / edma2;
-      }
-    }
-    for (int i = -nw; i <= nw; ++i) {
-      const double w = i * grid.dw + in.ead;
-      if (0.0 < w && w <= in.emax) overlap_integral += fw_overlap(i);
-    }
+  }
+  for (int i = -nw; i <= nw; ++i) {
+    const double w = i * grid.dw + in.ead;
+    if (0.0 < w && w <= in.emax) overlap_integral += fw_overlap(i);
   }
   overlap_integral *= grid.dw;
   write_overlap_report(log, overlap_integral);

@@ -13,6 +13,7 @@
 
 #include "quask/coupling_fixture.hpp"
 #include "tripkern_support.hpp"
+#include "quask/units.hpp"
 
 namespace {
 
@@ -20,8 +21,8 @@ using namespace tripkern_test;
 using quask::testing::CouplingModel;
 using cplx = std::complex<double>;
 
-constexpr double kCmPerHartree = 219474.6307;
-constexpr double kKelvinPerHartree = 315774.98;
+constexpr double kCmPerHartree = quask::units::au2cm;
+constexpr double kKelvinPerHartree = quask::units::kelvin_per_hartree;
 
 // Writes the coupling file and a control file with the common keys and
 // `extra`, runs tripkern in `dir`; returns the exit status.

@@ -7,6 +7,7 @@
 #include "quask/tvcf/isc/rate.hpp"
 #include "quask/tvcf/isc/settings.hpp"
 #include "quask/shape_files.hpp"
+#include "quask/units.hpp"
 
 using namespace quask::tvcf;
 using cplx = std::complex<double>;
@@ -14,7 +15,7 @@ using shape_test::numbers_of;
 using shape_test::read_lines;
 
 namespace {
-constexpr double au2s = 2.4188843265e-17;
+constexpr double au2s = quask::units::au2s;
 }
 
 TEST(IscSettings, DefaultsAndKeyTable) {

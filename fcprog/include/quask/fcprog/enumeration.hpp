@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quask/fcprog/model.hpp"
+#include "quask/point_split.hpp"
 
 namespace quask::fcprog {
 
@@ -38,7 +39,6 @@ double get_trans(std::int64_t first, std::int64_t last, int k, const FcData& fc,
                  const TransConstants& c, const TransOut& out);
 
 // Splits first..last into np contiguous ranges, the last ranks one more.
-void getmpinodepoints(int np, std::vector<std::int64_t>& sn, std::vector<std::int64_t>& en,
-                      std::vector<std::int64_t>& cn, std::int64_t first, std::int64_t last);
+using quask::getmpinodepoints;
 
 }  // namespace quask::fcprog

@@ -55,9 +55,8 @@ struct InputFile {
 // Length of the text keys.
 inline constexpr int text_key_length = 200;
 
-// Defaults, with the cm-1 and Debye ones converted to atomic units; fid is
-// set to the handle of the coupling file.
-void init(InputFile& in, int& fid);
+// Defaults, with the cm-1 and Debye ones converted to atomic units.
+void init(InputFile& in);
 
 // The key group "input" of the section, bound to the fields of in.
 fortran::KeyTable key_table(InputFile& in);

@@ -7,12 +7,11 @@
 
 #include "quask/lapack.hpp"
 #include "quask/tvcf/core/numeric.hpp"
+#include "quask/units.hpp"
 
 namespace quask::tvcf {
 
 namespace {
-
-constexpr double kKelvinPerHartree = 315774.98;
 
 // Column panels of a symmetric product S^T diag(x) S: each panel is formed
 // from its diagonal block down and the blocks above it are mirrored, which
@@ -224,7 +223,7 @@ void DeterminantCore::rotate(const CoreModel& m, const cplx* x, bool complex_x, 
 bool DeterminantCore::evaluate(const CoreModel& m, double t) {
   const int n = n_;
   const std::size_t un = static_cast<std::size_t>(std::max(n, 0));
-  const double beta = kKelvinPerHartree / m.temp;  // +inf at temp = 0
+  const double beta = units::kelvin_per_hartree / m.temp;  // +inf at temp = 0
 
   // q and 1 - q of the thermal modes, recomputed only when the thermal
   // frequencies or the temperature change.

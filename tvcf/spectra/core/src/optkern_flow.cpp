@@ -16,12 +16,12 @@
 #include "quask/tvcf/core/getdpl.hpp"
 #include "quask/tvcf/core/numeric.hpp"
 #include "quask/tvcf/core/readdushin.hpp"
+#include "quask/units.hpp"
 
 namespace quask::tvcf {
 
 namespace {
 constexpr const char* kConvert = ".input.convert";
-constexpr double kKelvinPerHartree = 315774.98;
 }  // namespace
 
 void read_section_to_run_log(const std::string& control, const std::string& group,
@@ -59,7 +59,7 @@ void set_thermal_factors(const inputfile& in, dushindata& r) {
   const int n = r.nmode;
   r.invz2.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
-    const double x = kKelvinPerHartree * r.omegae[i] / in.temp / 2.0;
+    const double x = units::kelvin_per_hartree * r.omegae[i] / in.temp / 2.0;
     const double sh = std::sinh(x);
     r.invz2[i] = 4.0 * sh * sh;
   }

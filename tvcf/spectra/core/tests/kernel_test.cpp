@@ -9,14 +9,15 @@
 #include "quask/tvcf/core/determinant_core.hpp"
 #include "quask/tvcf/core/kernel.hpp"
 #include "quask/tvcf/core/numeric.hpp"
+#include "quask/units.hpp"
 
 namespace qt = quask::tvcf;
 using qt::cplx;
 
 namespace {
 
-constexpr double kCm = 219474.6307;
-constexpr double kKelvin = 315774.98;
+constexpr double kCm = quask::units::au2cm;
+constexpr double kKelvin = quask::units::kelvin_per_hartree;
 
 struct Model {
   qt::inputfile in;

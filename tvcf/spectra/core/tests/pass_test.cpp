@@ -7,6 +7,7 @@
 #include "quask/tvcf/core/kernel.hpp"
 #include "quask/tvcf/core/numeric.hpp"
 #include "quask/tvcf/core/optkern_flow.hpp"
+#include "quask/units.hpp"
 
 namespace qt = quask::tvcf;
 using qt::cplx;
@@ -30,8 +31,8 @@ qt::dushindata model(int n, double angle) {
   for (int i = 1; i <= n; ++i)
     for (int j = 1; j <= n; ++j) qt::at(r.s2, n, i, j) = qt::at(s, n, j, i);
   for (int k = 0; k < n; ++k) {
-    r.omegag[k] = (500.0 + 400.0 * k) / 219474.6307;
-    r.omegae[k] = (540.0 + 380.0 * k) / 219474.6307;
+    r.omegag[k] = (500.0 + 400.0 * k) / quask::units::au2cm;
+    r.omegae[k] = (540.0 + 380.0 * k) / quask::units::au2cm;
     r.d1[k] = 12.0 - 5.0 * k;
   }
   for (int i = 1; i <= n; ++i) {

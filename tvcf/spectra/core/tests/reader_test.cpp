@@ -10,6 +10,7 @@
 #include "quask/tvcf/core/getdpl.hpp"
 #include "quask/tvcf/core/orthogonality.hpp"
 #include "quask/tvcf/core/readdushin.hpp"
+#include "quask/units.hpp"
 
 namespace qt = quask::tvcf;
 namespace fx = quask::testing;
@@ -101,7 +102,7 @@ TEST_F(Reader, ModeTablesAndEnergiesByteExact) {
   EXPECT_EQ(r.nmode, 3);
   EXPECT_EQ(r.sym_order[0], 1);  // 7 in the file, less 6
   EXPECT_EQ(r.sqrtdone_emi.size(), 5u);
-  EXPECT_NEAR(r.de00 * 219474.6307, 50.0, 1e-9);
+  EXPECT_NEAR(r.de00 * quask::units::au2cm, 50.0, 1e-9);
 }
 
 TEST_F(Reader, RigidBodyModesAndDuschinskyBlocks) {
@@ -169,7 +170,7 @@ TEST_F(Reader, ThresholdsEqualisingAndScaling) {
     read(in, r);
     EXPECT_EQ(r.d1, r.d2);
     EXPECT_EQ(r.d1[1], -4.0);
-    EXPECT_DOUBLE_EQ(r.omegag[0] * 219474.6307, 550.0);  // state 2 frequency, halved
+    EXPECT_DOUBLE_EQ(r.omegag[0] * quask::units::au2cm, 550.0);  // state 2 frequency, halved
     EXPECT_EQ(r.omegag, r.omegae);
     EXPECT_EQ(r.d, (std::vector<double>{2.0, -4.0, 0.0}));
   }
@@ -179,13 +180,13 @@ TEST_F(Reader, ThresholdsEqualisingAndScaling) {
     in.samemode = 3;
     qt::dushindata r;
     read(in, r);
-    EXPECT_DOUBLE_EQ(r.omegae[0] * 219474.6307, 1050.0);
+    EXPECT_DOUBLE_EQ(r.omegae[0] * quask::units::au2cm, 1050.0);
     qt::inputfile isc = settings("m.dat");
     isc.freqscale = 0.9;
     qt::dushindata ri;
     read(isc, ri, qt::ReadDushinOptions{.scalemode = 1});
-    EXPECT_DOUBLE_EQ(ri.omegag[0] * 219474.6307, 900.0);
-    EXPECT_DOUBLE_EQ(ri.omegae[0] * 219474.6307, 1100.0);
+    EXPECT_DOUBLE_EQ(ri.omegag[0] * quask::units::au2cm, 900.0);
+    EXPECT_DOUBLE_EQ(ri.omegae[0] * quask::units::au2cm, 1100.0);
   }
   {  // A negative frequency is used positive; the mode mask.
     fx::CouplingModel m = three_modes();

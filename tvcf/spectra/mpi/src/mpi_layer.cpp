@@ -19,23 +19,6 @@ mpi_kind get_mpi_kind() {
   return k;
 }
 
-void getmpinodepoints(int np, std::vector<int>& sn, std::vector<int>& en, std::vector<int>& cn,
-                      int n1, int n2) {
-  sn.assign(np, 0);
-  en.assign(np, 0);
-  cn.assign(np, 0);
-  const int n = n2 - n1 + 1;
-  const int m = n / np;
-  const int r = n - m * np;
-  int next = n1;
-  for (int k = 0; k < np; ++k) {
-    cn[k] = k >= np - r ? m + 1 : m;
-    sn[k] = next;
-    en[k] = next + cn[k] - 1;
-    next += cn[k];
-  }
-}
-
 void bcast(int& v) { MPI_Bcast(&v, 1, MPI_INT, 0, MPI_COMM_WORLD); }
 void bcast(double& v) { MPI_Bcast(&v, 1, MPI_DOUBLE, 0, MPI_COMM_WORLD); }
 void bcast(bool& v) {

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "quask/coupling_fixture.hpp"
+#include "quask/units.hpp"
 
 namespace fx = quask::testing;
 using cplx = std::complex<double>;
 
 namespace {
 
-constexpr double kCm = 219474.6307;
-constexpr double kFs = 0.024188843265;
+constexpr double kCm = quask::units::au2cm;
+constexpr double kFs = quask::units::au2fs;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
@@ -92,7 +93,7 @@ TEST(Optkern, ThreeModeRunWritesTheFunctionsAndTheLog) {
   // Values: displaced oscillators, S = I, equal frequencies.
   const auto rows = rows_of(ft);
   const fx::CouplingModel m = displaced();
-  const double beta = 315774.98 / 300.0;
+  const double beta = quask::units::kelvin_per_hartree / 300.0;
   for (int itau = -nt; itau <= nt; ++itau) {
     const Row& r = rows[itau + nt];
     const double t = itau * (0.5 / kFs);

@@ -6,6 +6,7 @@
 
 #include "quask/coupling_fixture.hpp"
 #include "quask/shape_files.hpp"
+#include "quask/units.hpp"
 
 using cplx = std::complex<double>;
 using shape_test::numbers_of;
@@ -13,8 +14,8 @@ using shape_test::read_lines;
 
 namespace {
 
-constexpr double au2ev = 27.21139617;
-constexpr double au2fs = 0.024188843265;
+constexpr double au2ev = quask::units::au2ev;
+constexpr double au2fs = quask::units::au2fs;
 
 // A working directory with a coupling file of three undisplaced modes and
 // a control file; `extra` lines are added to the usual keys.

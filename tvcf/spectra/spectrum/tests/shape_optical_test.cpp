@@ -6,6 +6,7 @@
 
 #include "quask/tvcf/spectrum/spectrum_optical.hpp"
 #include "quask/shape_files.hpp"
+#include "quask/units.hpp"
 
 using namespace quask::tvcf;
 
@@ -43,7 +44,7 @@ TEST(OpticalOrder, PureElectronicTransitionGivesTheEinsteinRate) {
   // kr(0) dw = 4 E^3 mu^2 / (3 c^3).
   const int nt = 50;
   const double dt = 10.0;
-  const double ead = 2.5 / 27.21139617;
+  const double ead = 2.5 / quask::units::au2ev;
   const double mu = 1.0;
   spectrum_grid g;
   g.nw = nt;
@@ -57,7 +58,7 @@ TEST(OpticalOrder, PureElectronicTransitionGivesTheEinsteinRate) {
   const double rate = sp.rate[0] * g.dw;
   const double c = 137.035999;  // speed of light, a.u.; c_kr is 2 / (3 pi c^3) to 6 digits
   EXPECT_NEAR(rate, 4 * std::pow(ead, 3) * mu * mu / (3 * std::pow(c, 3)), 3e-6 * rate);
-  EXPECT_NEAR(rate / 2.4188843265e-17, 1.66107e7, 0.00001e7);
+  EXPECT_NEAR(rate / quask::units::au2s, 1.66107e7, 0.00001e7);
   EXPECT_DOUBLE_EQ(sp.a_abs_scale[0](0), 1.0);
   EXPECT_DOUBLE_EQ(sp.kr_scale[0](0), 1.0);
   EXPECT_DOUBLE_EQ(sp.fw_abs(0), 2 * nt * dt / 6.283185307179586);
@@ -108,7 +109,7 @@ TEST(OpticalOrder, RateAndOverlapSumOverPositivePhotonEnergiesUpToEmax) {
 }
 
 TEST(RateReport, LifetimeFormFollowsOrderZeroAndHerzAddsTheTotal) {
-  const double au2s = 2.4188843265e-17;
+  const double au2s = quask::units::au2s;
   struct form_case {
     double lifetime_ns;
     bool fixed;
@@ -219,5 +220,5 @@ TEST(SpectrumFiles, WideLabelsAndEnergiesFromTheZeroZeroLine) {
   EXPECT_EQ(v[0], 0.0);
   EXPECT_NEAR(v[3], 4556335266.680096, 10.0);
   EXPECT_EQ(energy_columns_of(1e-21).lambda, 4556335266.680096);
-  EXPECT_NEAR(energy_columns_of(0.1).lambda, 1e7 / (0.1 * 219474.6307), 1e-6);
+  EXPECT_NEAR(energy_columns_of(0.1).lambda, 1e7 / (0.1 * quask::units::au2cm), 1e-6);
 }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "quask/point_split.hpp"
+
 namespace quask::tvcf::mpi {
 
 // Datatypes of one 8-byte real and one complex of two 8-byte reals.
@@ -21,11 +23,9 @@ struct mpi_kind {
 };
 mpi_kind get_mpi_kind();
 
-// Contiguous blocks of the points n1..n2 (n2 >= n1 - 1), one per rank
-// 0..np-1: every rank m = n / np points, the last r = n mod np ranks one
-// more; sn first point, en last point (sn - 1 for an empty block), cn count.
-void getmpinodepoints(int np, std::vector<int>& sn, std::vector<int>& en, std::vector<int>& cn,
-                      int n1, int n2);
+// The split of the time points over the ranks (one routine for every
+// caller of the suite).
+using quask::getmpinodepoints;
 
 // Broadcasts from rank 0 (one MPI_Bcast per call). The vector forms resize
 // the receiver's vector to `count` first. Logical values travel as MPI_INT.
