@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -20,6 +19,7 @@
 #include "quask/fortran_format.hpp"
 #include "quask/section_reader.hpp"
 #include "quask/strings.hpp"
+#include "quask/time_stamp.hpp"
 #include "quask/units.hpp"
 #include "quask/fcprog/run_checks.hpp"
 #include "quask/fcprog/settings.hpp"
@@ -61,17 +61,9 @@ void check_outputs(const InputFile& in, const std::string& finp) {
 }
 
 void write_begin_stamp(const InputFile& in, std::ostream& log) {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t tt = std::chrono::system_clock::to_time_t(now);
-  std::tm tm{};
-  localtime_r(&tt, &tm);
-  const int ms = static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
   write_n_char(log, "-", in.nchar);
-  static const Format f(
-      R"((2x,"node : ",i2,"   Begin:",2X,I4,"-",I2.2,"-",I2.2," ",  I2.2,":",I2.2,":",I2.2,".",I3.3))");
-  f.write(log, {0, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                tm.tm_sec, ms});
+  static const Format f(R"((2x,"node : ",i2,"   Begin:",2X,A))");
+  f.write(log, {0, time_stamp()});
 }
 
 int run(int argc, char** argv) {

@@ -6,13 +6,13 @@
 
 #include <chrono>
 #include <cmath>
-#include <ctime>
 
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/section_reader.hpp"
 #include "quask/strings.hpp"
+#include "quask/time_stamp.hpp"
 #include "quask/tvcf/core/getdpl.hpp"
 #include "quask/tvcf/core/numeric.hpp"
 #include "quask/tvcf/core/readdushin.hpp"
@@ -154,28 +154,14 @@ void place_block(const block_data& b, ft_data& f) {
   }
 }
 
-namespace {
-void write_stamp(std::ostream& log, const char* fmt) {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t tt = std::chrono::system_clock::to_time_t(now);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm tm{};
-  localtime_r(&tt, &tm);
-  std::string out = "\n";
-  fortran::Format(fmt).write(out, {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-                                   tm.tm_min, tm.tm_sec, static_cast<int>(ms)});
-  out += "\n";
-  log << out;
-  log.flush();
-}
-}  // namespace
-
 void write_begin_stamp(std::ostream& log) {
-  write_stamp(log, "(\"Begin:\",2X,I4,\"-\",I2.2,\"-\",I2.2,\" \",I2.2,\":\",I2.2,\":\",I2.2,\".\",I3.3)");
+  log << "\nBegin:  " << time_stamp() << "\n\n";
+  log.flush();
 }
 
 void write_end_stamp(std::ostream& log) {
-  write_stamp(log, "(\"End:  \",2X,I4,\"-\",I2.2,\"-\",I2.2,\" \",I2.2,\":\",I2.2,\":\",I2.2,\".\",I3.3)");
+  log << "\nEnd:    " << time_stamp() << "\n\n";
+  log.flush();
 }
 
 void write_timing_line(std::ostream& log, const std::string& node, int myid, Pass pass,

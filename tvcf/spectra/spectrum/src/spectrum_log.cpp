@@ -1,10 +1,10 @@
 #include "quask/tvcf/spectrum/spectrum_log.hpp"
 
-#include <ctime>
 #include <string>
 
 #include "quask/fortran_format.hpp"
 #include "quask/strings.hpp"
+#include "quask/time_stamp.hpp"
 #include "quask/units.hpp"
 
 namespace quask::tvcf {
@@ -20,18 +20,10 @@ void write_overlap_report(std::ostream& log, double overlap_integral) {
 }
 
 void write_end_block(std::ostream& log, const run_clock& clock) {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t tt = std::chrono::system_clock::to_time_t(now);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm lt{};
-  localtime_r(&tt, &lt);
   write_n_char(log, "=", 60);
   log << " End   Time\n";
   write_n_char(log, "-", 40);
-  log << " End:  " << fortran::edit_i(lt.tm_year + 1900, 4) << '-' << fortran::edit_i(lt.tm_mon + 1, 2, 2) << '-'
-      << fortran::edit_i(lt.tm_mday, 2, 2) << ' ' << fortran::edit_i(lt.tm_hour, 2, 2) << ':'
-      << fortran::edit_i(lt.tm_min, 2, 2) << ':' << fortran::edit_i(lt.tm_sec, 2, 2) << '.'
-      << fortran::edit_i(ms, 3, 3) << '\n';
+  log << " End:  " << time_stamp() << '\n';
   log << " Total time : " << fortran::edit_f(clock.seconds(), 12, 2) << "s\n";
   write_n_char(log, "=", 60);
 }
