@@ -10,18 +10,10 @@
 #include "quask/fortran_format.hpp"
 #include "quask/section_reader.hpp"
 #include "quask/strings.hpp"
-#include "quask/tvcf/core/optkern_flow.hpp"
 #include "quask/tvcf/core/numeric.hpp"
-#include "quask/tvcf/core/optkern_flow.hpp"
+#include "quask/tvcf/ic/ic_kernel.hpp"
 
 namespace quask::tvcf::ic {
-
-std::string control_argument(int argc, char** argv) {
-  if (argc < 2 || trim(argv[1]).empty()) {
-    throw Fatal(" Error: give the control file as the first argument, stop!");
-  }
-  return argv[1];
-}
 
 void read_nradkern_input(const std::string& control, ic_inputfile& in, ic_dushindata& r,
                          std::ofstream& log) {
@@ -75,6 +67,43 @@ void finish_nradkern(const ic_inputfile& in, ic_dushindata& r, const std::vector
   log << ' ' << trim(in.ftfile) << '\n';
   log.flush();
   write_ic_ftfile(trim(in.ftfile), h_ft, nt, in.dt, in.ftbin);
+}
+
+void run_nradkern(const std::string& control, Distribution& dist) {
+  ic_inputfile in;
+  ic_dushindata r;
+  std::ofstream log;
+  const bool root = dist.rank() == 0;
+  if (root) {
+    if (trim(control).empty()) {
+      throw Fatal(" Error: give the control file as the first argument, stop!");
+    }
+    read_nradkern_input(control, in, r, log);
+  }
+  dist.share_model(in, r);
+  if (root && in.debug) write_begin_stamp(log);
+
+  const int nt = in.nt;
+  int start_tau = 0, end_tau = -1;
+  dist.my_block(nt, start_tau, end_tau);
+  const int n_tau = end_tau >= start_tau ? end_tau - start_tau + 1 : 0;
+  std::vector<cplx> usqrt(static_cast<std::size_t>(n_tau)), ft(static_cast<std::size_t>(n_tau));
+  set_thermal_factors(in, r);
+  getintegratedata(in, r, n_tau, start_tau, end_tau, usqrt.data(), ft.data());
+
+  // Rank 0's whole-grid arrays: u at points 0..nt, f at -nt..nt.
+  std::vector<cplx> h_usqrt, h_ft;
+  if (root) {
+    h_usqrt.resize(static_cast<std::size_t>(nt) + 1);
+    h_ft.resize(2 * static_cast<std::size_t>(nt) + 1);
+  }
+  dist.gather_values({{usqrt.data(), root ? h_usqrt.data() : nullptr},
+                      {ft.data(), root ? h_ft.data() + nt : nullptr}},
+                     start_tau, n_tau);
+  if (!root) return;
+  finish_nradkern(in, r, h_usqrt, h_ft, log);
+  if (in.debug) write_end_stamp(log);
+  log.close();
 }
 
 }  // namespace quask::tvcf::ic

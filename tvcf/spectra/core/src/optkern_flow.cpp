@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -192,6 +193,12 @@ std::string host_name() {
   char buf[256] = {0};
   if (gethostname(buf, sizeof(buf) - 1) != 0) return std::string();
   return std::string(buf);
+}
+
+void Distribution::gather_values(const std::vector<block_values>& arrays, int start_tau, int n_tau) {
+  for (const block_values& a : arrays) {
+    if (a.whole) std::copy(a.mine, a.mine + n_tau, a.whole + start_tau);
+  }
 }
 
 void Distribution::gather(const block_data& mine, ft_data* f, KernelStats& emi, KernelStats& abs) {

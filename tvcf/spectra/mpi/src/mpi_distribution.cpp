@@ -51,28 +51,39 @@ void MpiDistribution::my_block(int nt, int& start_tau, int& end_tau) {
   end_tau = en_[static_cast<std::size_t>(w_.myid)];
 }
 
+void MpiDistribution::gather_values(const std::vector<block_values>& arrays, int start_tau,
+                                    int n_tau) {
+  (void)start_tau;  // the blocks of every rank come from my_block
+  // Array k travels with the tag offset 200 k.
+  std::vector<block_array> blocks;
+  for (std::size_t k = 0; k < arrays.size(); ++k) {
+    blocks.push_back({arrays[k].mine, arrays[k].whole, static_cast<int>(200 * k)});
+  }
+  if (w_.myid == 0) {
+    receive_blocks(blocks, sn_, cn_);
+  } else {
+    send_blocks(blocks, n_tau);
+  }
+}
+
 void MpiDistribution::gather(const block_data& mine, ft_data* f, KernelStats& emi,
                              KernelStats& abs) {
   // Rank 0's whole-grid arrays, at their point 0 (they start at -nt).
-  std::vector<block_array> arrays;
-  auto add = [&](const std::vector<cplx>& m, std::vector<cplx>* whole, int tag) {
-    arrays.push_back({m.data(), whole ? whole->data() + (f ? f->nt : 0) : nullptr, tag});
+  std::vector<block_values> arrays;
+  auto add = [&](const std::vector<cplx>& m, std::vector<cplx>* whole) {
+    arrays.push_back({m.data(), whole ? whole->data() + (f ? f->nt : 0) : nullptr});
   };
-  add(mine.usqrt_abs, f ? &f->usqrt_abs : nullptr, 0);
-  add(mine.usqrt_emi, f ? &f->usqrt_emi : nullptr, 200);
-  add(mine.ft_abs[0], f ? &f->ft_abs[0] : nullptr, 400);
-  add(mine.ft_emi[0], f ? &f->ft_emi[0] : nullptr, 600);
+  add(mine.usqrt_abs, f ? &f->usqrt_abs : nullptr);
+  add(mine.usqrt_emi, f ? &f->usqrt_emi : nullptr);
+  add(mine.ft_abs[0], f ? &f->ft_abs[0] : nullptr);
+  add(mine.ft_emi[0], f ? &f->ft_emi[0] : nullptr);
   if (herz_) {
-    add(mine.ft_abs[1], f ? &f->ft_abs[1] : nullptr, 800);
-    add(mine.ft_emi[1], f ? &f->ft_emi[1] : nullptr, 1000);
-    add(mine.ft_abs[2], f ? &f->ft_abs[2] : nullptr, 1200);
-    add(mine.ft_emi[2], f ? &f->ft_emi[2] : nullptr, 1400);
+    add(mine.ft_abs[1], f ? &f->ft_abs[1] : nullptr);
+    add(mine.ft_emi[1], f ? &f->ft_emi[1] : nullptr);
+    add(mine.ft_abs[2], f ? &f->ft_abs[2] : nullptr);
+    add(mine.ft_emi[2], f ? &f->ft_emi[2] : nullptr);
   }
-  if (w_.myid == 0) {
-    receive_blocks(arrays, sn_, cn_);
-  } else {
-    send_blocks(arrays, mine.n_tau);
-  }
+  gather_values(arrays, mine.start_tau, mine.n_tau);
   emi.singular = reduce_sum(mine.stats_emi.singular);
   emi.first_singular = reduce_min_index(mine.stats_emi.first_singular);
   abs.singular = reduce_sum(mine.stats_abs.singular);

@@ -1,5 +1,6 @@
-// The steps of nradkern, shared by the serial and the MPI program (which
-// differ only in how the time points are distributed and gathered).
+// The steps of nradkern, shared by the serial and the MPI program, which
+// run through the correlation programs' Distribution (serial, or the MPI
+// broadcast, split and gather) like the optical and ISC programs.
 //
 //   read_nradkern_input   (one process) section, log, coupling files
 //   getintegratedata      (every process) one block of time points
@@ -13,12 +14,9 @@
 
 #include "quask/tvcf/ic/ic_dushindata.hpp"
 #include "quask/tvcf/ic/ic_inputfile.hpp"
+#include "quask/tvcf/core/optkern_flow.hpp"
 
 namespace quask::tvcf::ic {
-
-// The control-file name from the command line; a missing argument throws
-// quask::Fatal.
-std::string control_argument(int argc, char** argv);
 
 // init, the "&ic_tvcf" section of `control` (conversion report copied onto
 // the log), the settings checks, prepare_data, the log opened for
@@ -39,5 +37,10 @@ void set_thermal_factors(const ic_inputfile& in, ic_dushindata& r);
 // the log lines and the F(t) file.
 void finish_nradkern(const ic_inputfile& in, ic_dushindata& r, const std::vector<cplx>& h_usqrt,
                      std::vector<cplx>& h_ft, std::ostream& log);
+
+// The whole nradkern run on the control file `control` (an empty name
+// throws quask::Fatal): input on rank 0, the model shared, this process's
+// block of points, the blocks gathered, completed and written on rank 0.
+void run_nradkern(const std::string& control, Distribution& dist);
 
 }  // namespace quask::tvcf::ic

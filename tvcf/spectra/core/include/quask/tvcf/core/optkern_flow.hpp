@@ -102,6 +102,15 @@ class Distribution {
   virtual void my_block(int nt, int& start_tau, int& end_tau) { start_tau = 0; end_tau = nt; }
   // Rank 0: every block's values into f; stats summed over the ranks.
   virtual void gather(const block_data& mine, ft_data* f, KernelStats& emi, KernelStats& abs);
+  // Rank 0: every rank's block of each array (n_tau values from point
+  // start_tau of the points 0..nt) into its whole-grid array, which starts
+  // at point 0 (null on the other ranks). Every rank passes its arrays in
+  // the same order.
+  struct block_values {
+    const cplx* mine;
+    cplx* whole;
+  };
+  virtual void gather_values(const std::vector<block_values>& arrays, int start_tau, int n_tau);
 };
 using SerialDistribution = Distribution;
 

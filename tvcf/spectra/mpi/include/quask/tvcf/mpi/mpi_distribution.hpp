@@ -35,6 +35,7 @@ class MpiDistribution : public Distribution {
   void share_model(inputfile& in, dushindata& r) override;
   void my_block(int nt, int& start_tau, int& end_tau) override;
   void gather(const block_data& mine, ft_data* f, KernelStats& emi, KernelStats& abs) override;
+  void gather_values(const std::vector<block_values>& arrays, int start_tau, int n_tau) override;
 
  private:
   world w_;
