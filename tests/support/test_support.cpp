@@ -169,10 +169,12 @@ int run_to_file(const std::vector<std::string>& argv, const std::string& out_pat
   return run_files(argv, out_path, std::string(), options);
 }
 
-RunResult run_in(const std::string& dir, const std::vector<std::string>& argv, bool err_apart) {
+RunResult run_in(const std::string& dir, const std::vector<std::string>& argv, bool err_apart,
+                 int timeout_seconds) {
   const TempFile out, err;
   RunOptions options;
   options.dir = dir;
+  options.timeout_seconds = timeout_seconds;
   RunResult r;
   r.status = run_files(argv, out.path(), err_apart ? err.path() : std::string(), options);
   r.out = read_text(out.path());

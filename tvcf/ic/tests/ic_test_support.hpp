@@ -49,11 +49,14 @@ inline std::string ic_section(const std::vector<std::string>& lines) {
 // m the thermal occupation of the mode.
 std::complex<double> closed_form(double w, double D, double rc, double temp, double t);
 
-// Runs argv with standard output and error appended to `out_file`;
-// returns the exit status (128 + signal when killed).
-inline int run(const std::vector<std::string>& argv, const std::string& out_file) {
+// Runs argv with standard output and error appended to `out_file`, ended
+// after `timeout_seconds` (0: no limit); returns the exit status (128 +
+// signal when killed, -1 when the time limit ended it).
+inline int run(const std::vector<std::string>& argv, const std::string& out_file,
+               int timeout_seconds = 0) {
   quask::test_support::RunOptions options;
   options.append = true;
+  options.timeout_seconds = timeout_seconds;
   return quask::test_support::run_to_file(argv, out_file, options);
 }
 

@@ -278,8 +278,7 @@ TEST(NradkernMpi, SameFilesAsTheSerialProgramForAnyProcessCount) {
   for (const int np : {1, 2, 3, nt + 3}) {
     SCOPED_TRACE(np);
     ictest::write_text("ft.dat", "");
-    ASSERT_EQ(run({"timeout", "120", QUASK_MPIEXEC, "-np", std::to_string(np), NRADKERN_MPI_EXE, "ctl"},
-                  "mpi.txt"),
+    ASSERT_EQ(run({QUASK_MPIEXEC, "-np", std::to_string(np), NRADKERN_MPI_EXE, "ctl"}, "mpi.txt", 120),
               0)
         << read_text("mpi.txt");
     EXPECT_EQ(read_text("ft.dat"), ft);
@@ -292,7 +291,7 @@ TEST(NradkernMpi, DebugStampsComeOnceFromRankZero) {
   write_mpi_case();
   write_text("ctl", ictest::ic_section({"dsfile = ds.dat", "coulfile = nac.dat", "ftfile = ft.dat",
                                         "tmax = 40", "dt = 10", "debug = .true."}));
-  ASSERT_EQ(run({"timeout", "120", QUASK_MPIEXEC, "-np", "3", NRADKERN_MPI_EXE, "ctl"}, "mpi.txt"), 0)
+  ASSERT_EQ(run({QUASK_MPIEXEC, "-np", "3", NRADKERN_MPI_EXE, "ctl"}, "mpi.txt", 120), 0)
       << read_text("mpi.txt");
   const std::vector<std::string> log = lines_of(read_text("log"));
   int begin = 0, end = 0;
@@ -314,9 +313,9 @@ TEST(NradkernMpi, BadCouplingFileEndsTheJob) {
   write_text("ctl", ictest::ic_section({"dsfile = ds.dat", "coulfile = nac.dat", "ftfile = ft.dat",
                                         "tmax = 40", "dt = 10"}));
   const auto start = std::chrono::steady_clock::now();
-  const int rc = run({"timeout", "60", QUASK_MPIEXEC, "-np", "3", NRADKERN_MPI_EXE, "ctl"}, "mpi.txt");
+  const int rc = run({QUASK_MPIEXEC, "-np", "3", NRADKERN_MPI_EXE, "ctl"}, "mpi.txt", 60);
   EXPECT_NE(rc, 0);
-  EXPECT_NE(rc, 124) << "the job hung";
+  EXPECT_NE(rc, -1) << "the job hung";
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(50));
   EXPECT_NE(read_text("mpi.txt").find("Error in reading coupling file, stop!"), std::string::npos)
       << read_text("mpi.txt");

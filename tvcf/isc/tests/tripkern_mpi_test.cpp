@@ -16,11 +16,12 @@ namespace {
 using namespace tripkern_test;
 
 std::vector<std::string> mpi_command(int np) {
-  // The launcher runs under a time limit so that a hanging job fails the
-  // test instead of blocking it.
-  return {"timeout", "120", QUASK_MPIEXEC, "-n", std::to_string(np), QUASK_TRIPKERN_MPI_EXE,
-          "control.inp"};
+  return {QUASK_MPIEXEC, "-n", std::to_string(np), QUASK_TRIPKERN_MPI_EXE, "control.inp"};
 }
+
+// The launcher runs under a time limit so that a hanging job fails the test
+// instead of blocking it.
+RunResult run_job(const TempDir& dir, int np) { return run_in(dir.path(), mpi_command(np), false, 120); }
 
 void write_inputs(const TempDir& dir, const std::vector<std::string>& extra) {
   const quask::testing::CouplingModel m =
@@ -62,7 +63,7 @@ TEST(TripkernMpi, SameFilesAsTheSerialProgramForAnyNumberOfProcesses) {
       SCOPED_TRACE(np);
       TempDir dir;
       write_inputs(dir, c.keys);
-      const RunResult job = run_in(dir.path(), mpi_command(np));
+      const RunResult job = run_job(dir, np);
       ASSERT_EQ(job.status, 0) << job.out;
       EXPECT_EQ(job.out, "");
       EXPECT_EQ(quask::testing::read_text(dir.file("isc.ft")), ft);
@@ -74,7 +75,7 @@ TEST(TripkernMpi, SameFilesAsTheSerialProgramForAnyNumberOfProcesses) {
 TEST(TripkernMpi, InputErrorOnRankZeroEndsTheWholeJob) {
   TempDir dir;
   write_inputs(dir, {"tmax = 100", "ntype = 7"});
-  const RunResult job = run_in(dir.path(), mpi_command(3));
+  const RunResult job = run_job(dir, 3);
   EXPECT_NE(job.status, 0);
   EXPECT_NE(job.status, 124) << "the job hung";
   EXPECT_NE(job.out.find("ntype"), std::string::npos) << job.out;

@@ -104,8 +104,9 @@ struct RunResult {
 };
 
 // Runs argv in folder `dir` and returns its status and output (kept in
-// files outside `dir`, so the folder holds only what the program made).
+// files outside `dir`, so the folder holds only what the program made),
+// with a time limit as in RunOptions (0: none).
 RunResult run_in(const std::string& dir, const std::vector<std::string>& argv,
-                 bool err_apart = false);
+                 bool err_apart = false, int timeout_seconds = 0);
 
 }  // namespace quask::test_support
