@@ -1,6 +1,9 @@
 #include "quask/shape_files.hpp"
 
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
@@ -47,6 +50,32 @@ std::vector<double> numbers_of(const std::string& line) {
     if (quask::fortran::parse_real(word, x)) v.push_back(x);
   }
   return v;
+}
+
+FtFile read_ftfile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("no F(t) file " + path);
+  FtFile f;
+  std::getline(in, f.head1);
+  std::getline(in, f.head2);
+  std::string line;
+  while (std::getline(in, line)) {
+    f.lines.push_back(line);
+    std::istringstream ss(line);
+    double t = 0.0;
+    ss >> t;
+    f.time.push_back(t);
+    std::vector<double> v;
+    std::string item;
+    while (ss >> item) v.push_back(std::strtod(item.c_str(), nullptr));
+    f.values.push_back(v);
+  }
+  return f;
+}
+
+std::complex<double> value(const FtFile& f, int row, int pair) {
+  const auto& v = f.values.at(static_cast<std::size_t>(row));
+  return {v.at(2 * pair), v.at(2 * pair + 1)};
 }
 
 }  // namespace shape_test

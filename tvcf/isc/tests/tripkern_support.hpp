@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quask/shape_files.hpp"
 #include "quask/test_support.hpp"
 
 namespace tripkern_test {
@@ -19,16 +20,10 @@ inline std::string isc_section(const std::vector<std::string>& lines) {
   return quask::test_support::key_section("isc_tvcf", lines);
 }
 
-// The ISC F(t) file: the two header lines and the rows, time (fs) and values.
-struct FtFile {
-  std::string head1, head2;
-  std::vector<std::string> lines;           // the rows as written
-  std::vector<double> time;                 // fs
-  std::vector<std::vector<double>> values;  // per row: the value columns
-};
-FtFile read_ftfile(const std::string& path);
-
-// Row -nt..nt of column pair `pair` (0: reverse ISC, 1: ISC, ...) as complex.
-std::complex<double> value(const FtFile& f, int row, int pair);
+// The ISC F(t) file, read by the test support (pair 0: reverse ISC, 1:
+// ISC, ...).
+using shape_test::FtFile;
+using shape_test::read_ftfile;
+using shape_test::value;
 
 }  // namespace tripkern_test

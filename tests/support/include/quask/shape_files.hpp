@@ -35,6 +35,18 @@ inline RunResult run_in(const std::string& dir, const std::vector<std::string>& 
   return quask::test_support::run_in(dir, argv, true);
 }
 
+// A text F(t) file: the two header lines and the rows, time (fs) and values.
+struct FtFile {
+  std::string head1, head2;
+  std::vector<std::string> lines;           // the rows as written
+  std::vector<double> time;                 // fs
+  std::vector<std::vector<double>> values;  // per row: the value columns
+};
+FtFile read_ftfile(const std::string& path);
+
+// Row `row` (0 is the first row, time -nt) of column pair `pair` as complex.
+std::complex<double> value(const FtFile& f, int row, int pair);
+
 // The numbers of a text line (blank separated).
 std::vector<double> numbers_of(const std::string& line);
 

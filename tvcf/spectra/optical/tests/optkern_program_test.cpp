@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quask/coupling_fixture.hpp"
+#include "quask/shape_files.hpp"
 #include "quask/units.hpp"
 
 namespace fx = quask::testing;
@@ -30,15 +31,11 @@ struct Row {
   double t;
   std::vector<double> v;
 };
-std::vector<Row> rows_of(const std::vector<std::string>& lines) {
+// The rows of an F(t) file, read by the test support.
+std::vector<Row> rows_of(const std::string& path) {
+  const shape_test::FtFile f = shape_test::read_ftfile(path);
   std::vector<Row> rows;
-  for (std::size_t k = 2; k < lines.size(); ++k) {
-    std::istringstream is(lines[k]);
-    Row r;
-    is >> r.t;
-    for (double x; is >> x;) r.v.push_back(x);
-    rows.push_back(r);
-  }
+  for (std::size_t k = 0; k < f.time.size(); ++k) rows.push_back({f.time[k], f.values[k]});
   return rows;
 }
 
@@ -91,7 +88,7 @@ TEST(Optkern, ThreeModeRunWritesTheFunctionsAndTheLog) {
   EXPECT_EQ(ft[2].substr(0, 14), "     -20.00000");
 
   // Values: displaced oscillators, S = I, equal frequencies.
-  const auto rows = rows_of(ft);
+  const auto rows = rows_of("ft.dat");
   const fx::CouplingModel m = displaced();
   const double beta = quask::units::kelvin_per_hartree / 300.0;
   for (int itau = -nt; itau <= nt; ++itau) {
@@ -145,7 +142,7 @@ TEST(Optkern, HerzbergTellerLayoutAndOnePointGrid) {
   EXPECT_EQ(ft[1].substr(82), "      abs_FCHT_Re      abs_FCHT_Im      emi_FCHT_Re      emi_FCHT_Im"
                               "        abs_HT_Re        abs_HT_Im        emi_HT_Re        emi_HT_Im");
   for (std::size_t k = 2; k < ft.size(); ++k) ASSERT_EQ(ft[k].size(), 230u);
-  const auto rows = rows_of(ft);
+  const auto rows = rows_of("ft.dat");
   EXPECT_NEAR(rows[40].v[0], 0.26, 1e-9);  // FC at t = 0: mu.mu / |det S|
   EXPECT_EQ(rows[40].v[5], 0.0);           // imaginary parts at t = 0
 
@@ -165,7 +162,7 @@ TEST(Optkern, SixtyModesAtZeroTemperatureStayBounded) {
                                               "tmax = 50 fs", "dt = 1 fs", "edma = 1.0",
                                               "edme = 1.0", "sd_type = 1"}));
   ASSERT_EQ(run_optkern("run.inp"), 0) << fx::read_text("stdout.txt");
-  const auto rows = rows_of(lines_of(fx::read_text("ft.dat")));
+  const auto rows = rows_of("ft.dat");
   ASSERT_EQ(rows.size(), 101u);
   const double f0 = rows[50].v[0];
   EXPECT_NEAR(f0, 1.0, 1e-8);
