@@ -165,7 +165,7 @@ int run_jumpfreq(RateVariant variant) {
   std::vector<CarrierFiles> carriers;
   if (electrons(s)) carriers.push_back(electron_files);
   if (holes(s)) carriers.push_back(hole_files);
-  for (const CarrierFiles& c : carriers) set_modes(para, c.carrier, read_mode_table(c.table));
+  for (const CarrierFiles& c : carriers) set_modes(para, c.carrier, read_mode_table(c.table, !marcus(s)));
 
   const int numol = read_molecule_count("SYS.dat");
   const int mol_limit = s.mol_limit == 0 ? numol : s.mol_limit;

@@ -47,7 +47,7 @@ int read_count(ListReader& reader, const std::string& path) {
 
 }  // namespace
 
-ModeTable read_mode_table(const std::string& path) {
+ModeTable read_mode_table(const std::string& path, bool integral) {
   std::ifstream in(path);
   if (!in) throw Fatal("***** NM.DAT NOT FOUND *****");
   ListReader reader(in);
@@ -59,7 +59,7 @@ ModeTable read_mode_table(const std::string& path) {
   for (int i = 0; i < n; ++i) {
     must_read(reader, path, "a mode record", t.freq[i], t.lam[i], t.s[i]);
     for (double v : {t.freq[i], t.lam[i], t.s[i]}) must_be_finite(v, path, reader.records());
-    if (!(t.freq[i] > 0.0))
+    if (integral && !(t.freq[i] > 0.0))
       throw Fatal(" Error: " + path + " line " + std::to_string(reader.records()) +
                       ": a mode frequency must be positive",
                   2, true);

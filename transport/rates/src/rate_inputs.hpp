@@ -21,8 +21,9 @@ struct ModeTable {
 
 // Reads `NM-e.dat` or `NM-h.dat` and converts frequencies and mode
 // reorganization energies from cm-1 to hartree. Missing: the "NM.DAT NOT
-// FOUND" message. Frequencies must be positive and all values finite.
-ModeTable read_mode_table(const std::string& path);
+// FOUND" message. All values must be finite, and the frequencies positive
+// when the time integral is taken (`integral`).
+ModeTable read_mode_table(const std::string& path, bool integral);
 
 // Molecule count of `SYS.dat` (its first record); missing or 0: the
 // "SYS.DAT NOT FOUND" message.

@@ -193,6 +193,8 @@ TEST(Jumpfreq, RefusalsWriteNoRateFile) {
       {"temp -5\nmaxt 1000\nratetype egelst\nchargetype e\n", "must be above 0 K", nullptr},
       {"temp 300\nratetype marcus\nchargetype e\n", "total reorganization energy of NM-e.dat is 0",
        [](ts::TempDir& d) { d.write("NM-e.dat", "1\n 100.0 -5.0 0.1\n"); }},
+      {"temp 300\nmaxt 1000\nratetype egelst\nchargetype e\n", "a mode frequency must be positive",
+       [](ts::TempDir& d) { d.write("NM-e.dat", "2\n 100.0 5.0 0.1\n 0.0 1.0 0.2\n"); }},
       {"temp 300\nmaxt 100\nratetype quantu\nchargetype e\n",
        "STOP ***** DIVERGENT AT FUNL! INCREASE MAXT! *****", nullptr},
       {"temp 300\nmaxt 1000\nratetype quantu\nchargetype h\n", "***** NM.DAT NOT FOUND *****",
