@@ -123,6 +123,8 @@ TEST(Modes, BadInputsStopBeforeTheTableIsWritten) {
     EXPECT_NE(r.status, 0) << c.expect;
     EXPECT_NE((r.out + r.err).find(c.expect), std::string::npos) << r.out << r.err;
     EXPECT_FALSE(dir.exists("NM.dat")) << c.expect;
-    if (!c.input.empty()) EXPECT_EQ(dir.read("in.dat"), c.input);
+    if (!c.input.empty()) {
+      EXPECT_EQ(dir.read("in.dat"), c.input);
+    }
   }
 }

@@ -32,7 +32,8 @@ struct RateSystem {
     dir.write("NM-e.dat", modes);
     dir.write("NM-h.dat", modes);
     for (int i = 1; i <= ntypes; ++i) {
-      const std::string nn = (i < 10 ? "0" : "") + std::to_string(i);
+      std::string nn = std::to_string(i);
+      if (i < 10) nn.insert(0, 1, '0');
       dir.write("VL" + nn + ".dat", couplings);
       dir.write("VH" + nn + ".dat", couplings);
     }
@@ -215,8 +216,9 @@ TEST(Jumpfreq, RefusalsWriteNoRateFile) {
     if (c.prepare) c.prepare(sys.dir);
     const ts::RunResult r = sys.run();
     EXPECT_NE(r.status, 0) << c.config;
-    if (!c.expect.empty())
+    if (!c.expect.empty()) {
       EXPECT_NE((r.out + r.err).find(c.expect), std::string::npos) << c.config << r.out << r.err;
+    }
     EXPECT_FALSE(sys.dir.exists("WL01.dat")) << c.config;
     EXPECT_FALSE(sys.dir.exists("WH01.dat")) << c.config;
   }
