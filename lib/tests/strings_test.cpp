@@ -164,3 +164,12 @@ TEST(IntegerList, ExpandsItemsAndRanges) {
 
 }  // namespace
 }  // namespace quask
+
+TEST(DelChar, RemovesEveryOccurrenceAndKeepsTheLength) {
+  std::string a = "  1.5E+012 1/s  2/3 ";
+  quask::del_char(a, '/');
+  EXPECT_EQ(a, "  1.5E+012 1s  23   ");
+  std::string empty;
+  quask::del_char(empty, '/');
+  EXPECT_EQ(empty, "");
+}

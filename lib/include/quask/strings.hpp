@@ -30,6 +30,10 @@ void write_n_char(std::ostream& os, std::string_view s, int n);
 // Number of blank-separated words of the trimmed text (0 for blank).
 int number_of_words(std::string_view words);
 
+// Removes every occurrence of the character c from a; the rest closes up to
+// the left and the end is filled with blanks, so a keeps its length.
+void del_char(std::string& a, char c);
+
 // Repeated replacement of the first occurrence of pattern (see the library
 // documentation); returns info (0, the last position, or -1).
 int str_replace(std::string_view pattern, std::string_view replacement, std::string_view input,

@@ -7,6 +7,7 @@
 #include <quadmath.h>
 
 #include <ostream>
+#include <stdexcept>
 
 #include "quask/fortran_format.hpp"
 
@@ -39,6 +40,9 @@ GoldenRuleIntegrand::GoldenRuleIntegrand(const Para& para, Carrier carrier)
   const int n = hole ? para.nnmh : para.nnml;
   const std::vector<double>& freq = hole ? para.freqh : para.freql;
   const std::vector<double>& s = hole ? para.sh : para.sl;
+  if (n < 0 || static_cast<std::size_t>(n) > freq.size() || static_cast<std::size_t>(n) > s.size())
+    throw std::invalid_argument("golden-rule integrand: the mode count " + std::to_string(n) +
+                                " exceeds the mode tables");
   freq_.assign(freq.begin(), freq.begin() + n);
   s_.assign(s.begin(), s.begin() + n);
   nba_.resize(n);

@@ -40,10 +40,12 @@ std::string edit_f_q(__float128 v, int w, int d) {
   const bool neg = signbitq(v) != 0;
   std::string digits = qprint("%.*Qf", d, fabsq(v));
   if (digits.empty()) return std::string(static_cast<std::size_t>(w), '*');
-  std::string text = (neg ? "-" : "") + digits;
   // The optional leading zero goes when the field is one column short.
-  if (static_cast<int>(text.size()) == w + 1 && digits.starts_with("0."))
-    text = (neg ? "-" : "") + digits.substr(1);
+  if (static_cast<int>(digits.size()) + (neg ? 1 : 0) == w + 1 && digits.starts_with("0."))
+    digits.erase(0, 1);
+  std::string text;
+  if (neg) text += '-';
+  text += digits;
   return right(text, w);
 }
 
@@ -62,8 +64,13 @@ std::string edit_e_q(__float128 v, int w, int d, int e) {
   std::string exp_digits = std::to_string(std::abs(exponent));
   if (static_cast<int>(exp_digits.size()) > e) return std::string(static_cast<std::size_t>(w), '*');
   exp_digits.insert(0, static_cast<std::size_t>(e) - exp_digits.size(), '0');
-  std::string text = std::string(neg ? "-" : "") + "0." + mantissa + "E" +
-                     (exponent < 0 ? "-" : "+") + exp_digits;
+  std::string text;
+  if (neg) text += '-';
+  text += "0.";
+  text += mantissa;
+  text += 'E';
+  text += exponent < 0 ? '-' : '+';
+  text += exp_digits;
   if (static_cast<int>(text.size()) == w + 1) text.erase(neg ? 1 : 0, 1);  // drop the leading 0
   return right(text, w);
 }

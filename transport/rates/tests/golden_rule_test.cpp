@@ -4,6 +4,7 @@
 #include <quadmath.h>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace qt = quask::transport;
 
@@ -117,4 +118,10 @@ TEST(GoldenRuleIntegrand, JointSineAndCosineEqualTheSeparateFunctions) {
     sincosq(x, &s, &c);
     ASSERT_TRUE(s == sinq(x) && c == cosq(x)) << k;
   }
+}
+
+TEST(GoldenRuleIntegrand, AModeCountBeyondTheTablesIsRefused) {
+  qt::Para p = two_mode_pair("quantu");
+  p.nnmh = 3;
+  EXPECT_THROW(qt::GoldenRuleIntegrand(p, qt::Carrier::Hole), std::invalid_argument);
 }

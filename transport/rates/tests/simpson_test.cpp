@@ -91,3 +91,14 @@ TEST(Simpson, DoubleArithmeticCombinesTheLevelsInPlainDoubles) {
   EXPECT_NE(quad.s, dbl.s);
   EXPECT_NEAR(quad.s, dbl.s, 1e-15);
 }
+
+TEST(Simpson, ANotANumberStopsTheRefinementAtOnce) {
+  int calls = 0;
+  auto f = [&](double) { ++calls; return std::nan(""); };
+  std::ostringstream warn;
+  const qt::SimpsonResult r = qt::integral_simpson(f, 0.0, 1.0, &warn);
+  EXPECT_FALSE(r.converged);
+  EXPECT_TRUE(std::isnan(r.s));
+  EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(warn.str().empty());
+}

@@ -123,8 +123,9 @@ enum class SimpsonArithmetic { Quad, Double };
 
 // Simpson's rule by successive trapezoid refinement, accepted when the
 // estimate changes by less than 1e-5 of the previous one (or stays an exact
-// zero past level 6). After the last level the estimate is kept and, when
-// `warn` is given, reported there.
+// zero past level 6). After the last level (or as soon as the estimate is
+// not a number) the estimate is kept and, when `warn` is given, reported
+// there.
 template <class F>
 SimpsonResult integral_simpson(F&& func, double min_x, double max_x, std::ostream* warn,
                                SimpsonArithmetic arithmetic = SimpsonArithmetic::Quad) {
@@ -135,6 +136,11 @@ SimpsonResult integral_simpson(F&& func, double min_x, double max_x, std::ostrea
   SimpsonResult r;
   for (int i = 1; i <= simpson_max_levels; ++i) {
     integral_trapezia(func, min_x, max_x, i, st);
+    if (std::isnan(st)) {  // a NaN never settles: stop refining
+      r.s = st;
+      r.levels = i;
+      break;
+    }
     r.levels = i;
     if (arithmetic == SimpsonArithmetic::Double) {
       r.s = (4.0 * st - ost) / 3.0;

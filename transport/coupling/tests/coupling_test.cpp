@@ -1,0 +1,203 @@
+// Gaussian log reading and ct-coupling on synthetic logs of our own.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gaussian_log.hpp"
+#include "quask/errors.hpp"
+#include "quask/test_support.hpp"
+
+namespace ts = quask::test_support;
+namespace qc = quask::coupling;
+
+namespace {
+
+using Matrix = std::vector<std::vector<double>>;  // [row][column]
+
+std::string fixed(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%10.5f", v);
+  return buf;
+}
+
+// A log with the basis size, optionally the overlap lower triangle (D
+// exponents) and the orbitals (column j of c is orbital j) in blocks of five.
+std::string gaussian_log(int n, const Matrix* s, const std::vector<double>& e, const Matrix& c) {
+  std::string t = " Entering Gaussian System\n #p b3lyp/6-31g* nosymm iop(3/33=1,5/33=2)\n";
+  t += "    NBasis =" + std::string(n < 10 ? "     " : "    ") + std::to_string(n) +
+       " RedAO= T  EigKep=  1.00D-06  NBsUse=    " + std::to_string(n) + "\n";
+  if (s) {
+    t += " *** Overlap ***\n";
+    for (int jb = 1; jb <= n; jb += 5) {
+      for (int k = jb; k <= std::min(n, jb + 4); ++k) t += "             " + std::to_string(k);
+      t += "\n";
+      for (int jj = jb; jj <= n; ++jj) {
+        t += "      " + std::to_string(jj);
+        for (int k = jb; k <= std::min(jj, jb + 4); ++k) {
+          char buf[32];
+          std::snprintf(buf, sizeof buf, "  %.6E", (*s)[jj - 1][k - 1]);
+          std::string v = buf;
+          v[v.find('E')] = 'D';
+          t += v;
+        }
+        t += "\n";
+      }
+    }
+    t += " *** Kinetic Energy ***\n";
+  }
+  t += " Alpha MOs:\n";
+  for (int jb = 1; jb <= n; jb += 5) {
+    const int je = std::min(n, jb + 4);
+    t += "                      ";
+    for (int k = jb; k <= je; ++k) t += "      " + std::to_string(k) + "   ";
+    t += "\n Eigenvalues --      ";
+    for (int k = jb; k <= je; ++k) t += fixed(e[k - 1]);
+    t += "\n";
+    for (int r = 1; r <= n; ++r) {
+      char label[32];
+      std::snprintf(label, sizeof label, "%4d 1   C  %-8s ", r, r % 2 ? "1S" : "2PX");
+      t += label;
+      for (int k = jb; k <= je; ++k) t += fixed(c[r - 1][k - 1]);
+      t += "\n";
+    }
+  }
+  return t + " Leave Link  401\n";
+}
+
+Matrix identity(int n) {
+  Matrix m(n, std::vector<double>(n, 0.0));
+  for (int i = 0; i < n; ++i) m[i][i] = 1.0;
+  return m;
+}
+
+// Two molecules of two basis functions each; the dimer orbitals are the
+// unit matrix, so the Fock matrix is F(i,j) = S(i,j) e(j).
+struct PairFolder {
+  ts::TempDir dir{"quask-coupling"};
+  Matrix s = {{1, 0.2, 0.1, 0.05}, {0.2, 1, 0.03, 0.02}, {0.1, 0.03, 1, 0.25},
+              {0.05, 0.02, 0.25, 1}};
+  PairFolder() {
+    dir.write("2mol.log", gaussian_log(4, &s, {-0.30, -0.25, -0.28, -0.20}, identity(4)));
+    dir.write("mol1.log", gaussian_log(2, nullptr, {-0.3, 0.1}, {{0.8, 0.1}, {0.6, 0.9}}));
+    dir.write("mol2.log", gaussian_log(2, nullptr, {-0.2, 0.2}, {{-0.3, 0.6}, {0.5, -0.8}}));
+    dir.write("H.inp", "    1\n    2\n");
+  }
+  ts::RunResult run(const std::string& input = "H.inp") const {
+    return ts::run_in(dir.path(), {"/bin/sh", "-c", std::string(CT_COUPLING_EXE) + " < " + input},
+                      true);
+  }
+};
+
+}  // namespace
+
+TEST(Coupling, TransferIntegralOfTwoFragmentOrbitals) {
+  // c1 = (0.8, 0.6, 0, 0), c2 = (0, 0, 0.6, -0.8): e1 = -0.3348,
+  // e2 = -0.1712, j12 = -0.008144, s12 = 0.0172, so
+  // (j12 - (e1 + e2) s12 / 2) / (1 - s12^2) * 27211.6 = -103.2278 meV.
+  PairFolder p;
+  const ts::RunResult r = p.run();
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "  -103.228 meV\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(Coupling, MissingLogsSingularOrbitalsAndBadInput) {
+  struct Case {
+    const char* file;  // replaced (nullptr: none)
+    std::string text;  // new content; empty: removed
+    std::string input;
+    std::string expect;
+  };
+  Matrix singular = identity(4);
+  singular[3] = singular[2];
+  PairFolder ref;
+  const std::vector<Case> cases = {
+      {"2mol.log", "", "    1\n    2\n", "***** FILE2mol.log NOT FOUND! *****"},
+      {"mol2.log", "", "    1\n    2\n", "***** FILEmol2.log NOT FOUND! *****"},
+      {"2mol.log", gaussian_log(4, &ref.s, {-0.3, -0.25, -0.28, -0.2}, singular), "    1\n    2\n",
+       "singular"},
+      {nullptr, "", "    1    2\n", "orbital number of molecule 2"},
+      {nullptr, "", "    3\n    2\n", "orbital 3 of molecule 1 is not among the 2"},
+      {"mol1.log", " no basis here\n", "    1\n    2\n", "NBasis"},
+      {"2mol.log", gaussian_log(4, nullptr, {-0.3, -0.25, -0.28, -0.2}, identity(4)),
+       "    1\n    2\n", "Overlap"},
+  };
+  for (const Case& c : cases) {
+    PairFolder p;
+    if (c.file) {
+      if (c.text.empty())
+        std::remove(p.dir.file(c.file).c_str());
+      else
+        p.dir.write(c.file, c.text);
+    }
+    p.dir.write("in.inp", c.input);
+    const ts::RunResult r = p.run("in.inp");
+    EXPECT_NE(r.status, 0) << c.expect;
+    EXPECT_NE((r.out + r.err).find(c.expect), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(r.out.find(" meV"), std::string::npos) << c.expect;
+  }
+}
+
+TEST(GaussianLogReading, BlocksOfFiveAndTheFieldRules) {
+  ts::TempDir dir("quask-glog");
+  // Six functions: a second block of one column.
+  Matrix s(6, std::vector<double>(6));
+  Matrix c(6, std::vector<double>(6));
+  std::vector<double> e(6);
+  for (int i = 0; i < 6; ++i) {
+    e[i] = -10.25 + i;
+    for (int j = 0; j < 6; ++j) {
+      s[i][j] = (i == j) ? 1.0 : 0.01 * (i + j + 2);
+      c[i][j] = 0.1 * (i + 1) - 0.01 * (j + 1);
+    }
+  }
+  std::string text = gaussian_log(6, &s, e, c);
+  // A later printout is never read.
+  text += " Alpha MOs:\n garbage\n";
+  dir.write("6.log", text);
+  qc::GaussianLog log(dir.file("6.log"));
+  ASSERT_TRUE(log.is_open());
+  ASSERT_EQ(log.read_nbasis(), 6);
+  log.find_marker(qc::overlap_marker);
+  const std::vector<double> a = log.read_lowtri(6);
+  std::vector<double> ee, cc;
+  log.find_marker(qc::orbitals_marker);
+  log.read_mo1(6, ee, cc);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_DOUBLE_EQ(ee[i], e[i]);
+    for (int j = 0; j < 6; ++j) {
+      EXPECT_NEAR(a[i + 6 * j], s[i][j], 1e-12) << i << "," << j;
+      EXPECT_NEAR(cc[i + 6 * j], c[i][j], 1e-12) << i << "," << j;
+    }
+  }
+
+  // The basis size is the integer after "=", wherever it stands.
+  dir.write("nb.log", "    NBasis =      1000 RedAO= T\n");
+  qc::GaussianLog nb(dir.file("nb.log"));
+  EXPECT_EQ(nb.read_nbasis(), 1000);
+
+  // A block whose header is not its orbital numbers is refused.
+  std::string shifted = gaussian_log(2, nullptr, {-0.3, 0.1}, identity(2));
+  shifted.replace(shifted.find("      1         2   "), 20, "      2         3   ");
+  dir.write("bad.log", shifted);
+  qc::GaussianLog bad(dir.file("bad.log"));
+  bad.read_nbasis();
+  bad.find_marker(qc::orbitals_marker);
+  EXPECT_THROW(bad.read_mo1(2, ee, cc), quask::Fatal);
+
+  struct Field {
+    const char* text;
+    double value;
+  };
+  for (const Field& f : {Field{"  -10.25  ", -10.25}, Field{"          ", 0.0},
+                         Field{"   1234567", 12.34567}, Field{" 1.5E+01  ", 15.0},
+                         Field{" -2 5.0   ", -25.0}}) {
+    double v = -1.0;
+    ASSERT_TRUE(qc::read_f_field(f.text, 5, v)) << f.text;
+    EXPECT_DOUBLE_EQ(v, f.value) << f.text;
+  }
+  double v = 0.0;
+  EXPECT_FALSE(qc::read_f_field("  abc     ", 5, v));
+}

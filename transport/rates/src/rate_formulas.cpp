@@ -1,0 +1,69 @@
+// Rates and records. Sub-expressions with the unit factors, exponentials
+// and square roots are formed in 128-bit and stored as doubles; the record
+// fields are written from the 128-bit values.
+#include "rate_formulas.hpp"
+
+#include <quadmath.h>
+
+#include <iostream>
+
+#include "quask/fortran_format.hpp"
+#include "quask/transport/quad_format.hpp"
+#include "rate_inputs.hpp"
+
+namespace quask::transport::rates {
+
+namespace {
+
+using Q = __float128;
+
+Q q(double v) { return static_cast<Q>(v); }
+
+}  // namespace
+
+double marcus_rate(const Para& para, RateVariant variant) {
+  const double v = para.flagv;
+  const double lam = para.lamda;
+  const double t = para.temp;
+  const double kb = para.kb;
+  const double first = v * v / para.hba;
+  if (variant == RateVariant::TemperatureScan) {
+    const double second = para.pi / ((kb * lam) * t);
+    const Q quot = q(lam) / ((q(kb) * q(4.0)) * q(t));
+    return static_cast<double>(q(first) * sqrtq(q(second)) * expq(-quot));
+  }
+  const double second = para.pi / (kb * lam * t);
+  const double third = (lam + para.omega) * (lam + para.omega);
+  const Q quot = q(third) / (q(4.0) * q(kb) * q(t) * q(lam));
+  return static_cast<double>(q(first) * sqrtq(q(second)) * expq(-quot));
+}
+
+double golden_rule_rate(Para& para, Carrier carrier, double maxt) {
+  if (para.omega < 0.0) {
+    GoldenRuleIntegrand f(para, carrier);
+    return integral_simpson(f, 0.0, maxt, &std::cerr).s;
+  }
+  para.omega = -para.omega;
+  GoldenRuleIntegrand f(para, carrier);
+  const double s = integral_simpson(f, 0.0, maxt, &std::cerr).s;
+  const double arg = para.omega / (para.temp * para.kb);
+  return static_cast<double>(q(s) * expq(q(arg)));
+}
+
+std::string rate_record(double flagv, double w) {
+  const Q coupling = q(flagv) / q(hartree_per_mev);
+  const Q rate = q(w) / q(seconds_per_au_time);
+  const Q time = q(1.0 / w) * q(1e9) * q(seconds_per_au_time);
+  return edit_f_q(coupling, 10, 4) + " meV" + edit_e_q(rate, 20, 10, 3) + " 1/s" +
+         edit_e_q(time, 20, 10, 3) + " ns";
+}
+
+std::string sample_record(double t, double f) {
+  return fortran::edit_f(t, 20, 10) + edit_e_q(q(0.5) * q(f), 20, 10, 3);
+}
+
+double sample_time(int i, double maxt) {
+  return static_cast<double>(q(static_cast<double>(i)) / q(1000.0) * q(maxt));
+}
+
+}  // namespace quask::transport::rates

@@ -1,0 +1,37 @@
+// The hopping rate of one pair (Marcus or golden rule) and the records of
+// the rate and sampling files.
+#pragma once
+
+#include <string>
+
+#include "quask/transport/golden_rule.hpp"
+#include "rate_settings.hpp"
+
+namespace quask::transport::rates {
+
+inline constexpr double seconds_per_au_time = 2.4189e-17;
+inline constexpr double ev_per_hartree = 27.2114;
+
+// Marcus rate per atomic time unit of the pair in `para` (coupling
+// `flagv`, energy difference `omega`, total reorganization energy `lamda`).
+// The temperature-scan program leaves the energy difference out.
+double marcus_rate(const Para& para, RateVariant variant);
+
+// Golden-rule rate per atomic time unit: the time integral from 0 to maxt
+// for a downhill hop (omega < 0); an uphill hop (omega >= 0) takes the
+// integral of the reversed hop (omega becomes -omega and stays so) times
+// exp(-dE / kT).
+double golden_rule_rate(Para& para, Carrier carrier, double maxt);
+
+// One record of a rate file: coupling in meV (F10.4), " meV", the rate in
+// 1/s (E20.10E3), " 1/s", the hopping time in ns (E20.10E3), " ns".
+std::string rate_record(double flagv, double w);
+
+// One record of a sampling file: t (F20.10) and half the integrand value
+// (E20.10E3).
+std::string sample_record(double t, double f);
+
+// The i-th of 1000 sampling times up to maxt.
+double sample_time(int i, double maxt);
+
+}  // namespace quask::transport::rates

@@ -1,0 +1,109 @@
+// The keys of the hopping-rate programs: matched as the whole first word of
+// a line, echoed with the key word as typed, checked at their line.
+#include "rate_settings.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+#include "quask/errors.hpp"
+#include "quask/fortran_format.hpp"
+#include "quask/list_read.hpp"
+
+namespace quask::transport::rates {
+
+namespace {
+
+using fortran::Format;
+
+// The key word as typed, blank-padded like the program's 100-character
+// buffer, so an A field shows it left-aligned.
+std::string key_field(const ConfigLine& line) {
+  std::string k = line.key_typed;
+  k.resize(100, ' ');
+  return k;
+}
+
+}  // namespace
+
+bool electrons(const RateSettings& s) { return s.chargetype == "e" || s.chargetype == "a"; }
+bool holes(const RateSettings& s) { return s.chargetype == "h" || s.chargetype == "a"; }
+bool marcus(const RateSettings& s) { return s.ratetype == "marcus"; }
+
+RateSettings read_rate_settings(const ConfigFile& file, RateVariant variant, std::ostream& out) {
+  RateSettings s;
+  std::string ratetype_word;
+  std::string chargetype_word;
+  std::vector<ConfigKey> keys;
+  if (variant == RateVariant::Standard) {
+    keys.push_back({"temp", Match::Word, {s.temp}, [&](const ConfigLine& line) {
+                      static const Format f("(a14,f8.4)");
+                      f.write(out, {key_field(line), s.temp});
+                    }});
+  }
+  keys.push_back({"maxt", Match::Word, {s.maxt}, [&](const ConfigLine& line) {
+                    static const Format f("(a14,f8.0)");
+                    f.write(out, {key_field(line), s.maxt});
+                  }});
+  keys.push_back({"ratetype", Match::Word, {ratetype_word}, [&](const ConfigLine& line) {
+                    // The model is named by the first six characters
+                    // ("quantum" is "quantu", "egelstaff" is "egelst").
+                    s.ratetype = ratetype_word.substr(0, 6);
+                    s.ratetype.resize(6, ' ');
+                    static const Format f("(a12,a10)");
+                    f.write(out, {key_field(line), s.ratetype});
+                    if (s.ratetype != "marcus" && s.ratetype != "quantu" && s.ratetype != "egelst")
+                      throw Fatal("STOP ***** RATETYPE IS NOT VALID *****", 1, true);
+                  }});
+  keys.push_back({"chargetype", Match::Word, {chargetype_word}, [&](const ConfigLine& line) {
+                    s.chargetype = chargetype_word;
+                    std::string shown = chargetype_word;
+                    shown.resize(100, ' ');
+                    static const Format f("(a21,a8)");
+                    f.write(out, {key_field(line), shown});
+                    if (s.chargetype != "e" && s.chargetype != "h" && s.chargetype != "a")
+                      throw Fatal("STOP ***** Warning: chargetype is not correctly set *****", 1,
+                                  true);
+                  }});
+  keys.push_back({"mol_limit", Match::Word, {s.mol_limit}, [&](const ConfigLine& line) {
+                    static const Format f("(a19,i3)");
+                    f.write(out, {key_field(line), s.mol_limit});
+                  }});
+  read_config(file, keys);
+
+  auto set = [&](const char* name) { return find_key(keys, name)->set_at != 0; };
+  if (!set("ratetype")) missing_key(file, "ratetype");
+  if (!set("chargetype")) missing_key(file, "chargetype");
+  if (!marcus(s)) {
+    if (!set("maxt")) missing_key(file, "maxt");
+    if (!std::isfinite(s.maxt))
+      throw Fatal(" Error: key maxt of " + file.path + " is not a finite time");
+  }
+  if (variant == RateVariant::Standard) {
+    if (!set("temp")) missing_key(file, "temp");
+    check_temperature(s.temp, "key temp of " + file.path);
+  }
+  return s;
+}
+
+double read_scan_temperature(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw Fatal("***** TEMP.INP NOT FOUND *****");
+  fortran::ListReader reader(in);
+  double temp = 0.0;
+  const fortran::ReadStatus st = reader(temp);
+  if (st == fortran::ReadStatus::End) throw Fatal(" Error: " + path + " holds no temperature", 2, true);
+  if (st == fortran::ReadStatus::Error)
+    throw Fatal(" Error: cannot read the temperature of " + path + ": " + reader.message(), 2, true);
+  check_temperature(temp, path);
+  return temp;
+}
+
+void check_temperature(double temp, const std::string& source) {
+  if (!(temp > 0.0) || !std::isfinite(temp)) {
+    throw Fatal(" Error: the temperature (" + source + ") must be above 0 K; it is" +
+                fortran::list_write(temp));
+  }
+}
+
+}  // namespace quask::transport::rates
