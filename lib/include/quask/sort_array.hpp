@@ -5,9 +5,15 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace quask {
+
+// The procedure itself: indx[0..n) := the 1-based ascending permutation of
+// arr[0..n). `routine` names the caller in the stack-overflow message
+// ("NSTACK too small in <routine>").
+void index_sort(std::span<const double> arr, std::span<int> indx, std::string_view routine);
 
 // Returns the 1-based permutation indx with arr(indx(1)), arr(indx(2)), ...
 // ascending, or descending when itype is -1 (the ascending permutation
