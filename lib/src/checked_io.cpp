@@ -43,6 +43,16 @@ void require_finite(double value, std::string_view where, std::string_view text)
   throw Fatal(message);
 }
 
+void require_finite_record(std::initializer_list<double> values, std::string_view what,
+                           const std::string& name, long line) {
+  for (double v : values) {
+    if (!std::isfinite(v)) {
+      throw Fatal(" Error: line " + std::to_string(line) + " of the " + std::string(what) + " " +
+                  name + " holds a number that is not finite");
+    }
+  }
+}
+
 void close_output(std::ofstream& out, const std::string& name) {
   errno = 0;
   if (out.is_open()) {

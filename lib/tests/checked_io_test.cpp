@@ -49,6 +49,9 @@ TEST_F(CheckedIo, NonFiniteValues) {
             " Error: line 3 of dipole.dat is not a finite number (NaN)");
   EXPECT_EQ(message_of([] { require_finite(-HUGE_VAL, "the value of key dscale"); }),
             " Error: the value of key dscale is not a finite number");
+  EXPECT_NO_THROW(require_finite_record({1.0, -1e300}, "dipole file", "d.dat", 2));
+  EXPECT_EQ(message_of([] { require_finite_record({1.0, HUGE_VAL}, "dipole file", "d.dat", 7); }),
+            " Error: line 7 of the dipole file d.dat holds a number that is not finite");
 }
 
 TEST_F(CheckedIo, FailedWritesAreReportedWhenClosing) {

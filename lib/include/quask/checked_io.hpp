@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,17 @@ void refuse_irregular_input(const std::string& name, std::string_view what);
 // " Error: <where> is not a finite number (<text>)"; where names the key,
 // or the file and line the value came from.
 void require_finite(double value, std::string_view where, std::string_view text = {});
+
+// Refuses a record of a data file that holds a NaN or infinite number:
+// Fatal " Error: line <line> of the <what> <name> holds a number that is not
+// finite". The readers call it once per record, as it is read.
+void require_finite_record(std::initializer_list<double> values, std::string_view what,
+                           const std::string& name, long line);
+template <class It>
+void require_finite_record(It first, It last, std::string_view what, const std::string& name,
+                           long line) {
+  for (; first != last; ++first) require_finite_record({static_cast<double>(*first)}, what, name, line);
+}
 
 // Flushes and closes an output stream; a failed write (full disk, /dev/full,
 // a lost file system) throws Fatal " Error: writing the file <name> failed
