@@ -43,14 +43,42 @@ void require_finite(double value, std::string_view where, std::string_view text)
   throw Fatal(message);
 }
 
+void require_finite_values(std::initializer_list<double> values, std::string_view where) {
+  for (double v : values) {
+    if (!std::isfinite(v)) {
+      throw Fatal(" Error: " + std::string(where) + " holds a number that is not finite");
+    }
+  }
+}
+
 void require_finite_record(std::initializer_list<double> values, std::string_view what,
                            const std::string& name, long line) {
   for (double v : values) {
     if (!std::isfinite(v)) {
-      throw Fatal(" Error: line " + std::to_string(line) + " of the " + std::string(what) + " " +
-                  name + " holds a number that is not finite");
+      require_finite_values({v}, "line " + std::to_string(line) + " of the " + std::string(what) +
+                                     " " + name);
     }
   }
+}
+
+long line_number_read(std::istream& in) {
+  in.clear(in.rdstate() & ~std::ios::failbit & ~std::ios::eofbit);
+  const std::streampos here = in.tellg();
+  if (here == std::streampos(-1)) return 0;
+  in.seekg(0);
+  long lines = 0;
+  std::streamoff left = here - std::streampos(0);
+  char buf[4096];
+  while (left > 0 && in) {
+    in.read(buf, static_cast<std::streamsize>(std::min<std::streamoff>(left, sizeof buf)));
+    const std::streamsize got = in.gcount();
+    if (got <= 0) break;
+    for (std::streamsize i = 0; i < got; ++i) lines += buf[i] == '\n';
+    left -= got;
+  }
+  in.clear();
+  in.seekg(here);
+  return lines;
 }
 
 void close_output(std::ofstream& out, const std::string& name) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <sstream>
 
 #include "quask/errors.hpp"
 #include "quask/work_file.hpp"
@@ -52,6 +53,17 @@ TEST_F(CheckedIo, NonFiniteValues) {
   EXPECT_NO_THROW(require_finite_record({1.0, -1e300}, "dipole file", "d.dat", 2));
   EXPECT_EQ(message_of([] { require_finite_record({1.0, HUGE_VAL}, "dipole file", "d.dat", 7); }),
             " Error: line 7 of the dipole file d.dat holds a number that is not finite");
+}
+
+TEST_F(CheckedIo, LineNumberOfTheRecordRead) {
+  std::istringstream in("a\nb c\nd\n");
+  std::string w;
+  std::getline(in, w);
+  std::getline(in, w);
+  EXPECT_EQ(line_number_read(in), 2);
+  std::getline(in, w);
+  EXPECT_EQ(w, "d");
+  EXPECT_EQ(line_number_read(in), 3);
 }
 
 TEST_F(CheckedIo, FailedWritesAreReportedWhenClosing) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <fstream>
 #include <initializer_list>
+#include <istream>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ void refuse_irregular_input(const std::string& name, std::string_view what);
 // or the file and line the value came from.
 void require_finite(double value, std::string_view where, std::string_view text = {});
 
+// Refuses values of a data file when one is NaN or infinite: Fatal
+// " Error: <where> holds a number that is not finite".
+void require_finite_values(std::initializer_list<double> values, std::string_view where);
+
 // Refuses a record of a data file that holds a NaN or infinite number:
 // Fatal " Error: line <line> of the <what> <name> holds a number that is not
 // finite". The readers call it once per record, as it is read.
@@ -32,6 +37,11 @@ void require_finite_record(It first, It last, std::string_view what, const std::
                            long line) {
   for (; first != last; ++first) require_finite_record({static_cast<double>(*first)}, what, name, line);
 }
+
+// The number of line ends before the stream's position: after a record has
+// been read, the line number of its last line. The position is kept; a
+// stream that cannot seek gives 0. Meant for messages (it rereads the text).
+long line_number_read(std::istream& in);
 
 // Flushes and closes an output stream; a failed write (full disk, /dev/full,
 // a lost file system) throws Fatal " Error: writing the file <name> failed

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
@@ -25,6 +26,7 @@ bool same_time(double in_file, double expected) {
 void readft(bool herz, int nh, const std::string& fname, int nt, double dt, correlation_array& ft_abs,
             correlation_array& ft_emi, const broaden_settings& shape) {
   const std::string name = trim(fname);
+  refuse_irregular_input(name, "F(t) file");
   std::ifstream in(name, std::ios::in | std::ios::binary);
   if (name.empty() || !in) throw Fatal(" Can not open the F(t) file '" + name + "' !", 1, true);
   ft_abs = correlation_array(nt, nh);
@@ -52,6 +54,8 @@ void readft(bool herz, int nh, const std::string& fname, int nt, double dt, corr
                   1, true);
     if (status == fortran::ReadStatus::Error)
       throw Fatal(" Error reading the F(t) file '" + name + "': " + reader.message(), 1, true);
+    // A NaN or infinity would spread over the whole transformed spectrum.
+    require_finite_record(v.begin(), v.end(), "F(t) file", name, reader.records());
     if (itau == -nt || itau == 0 || itau == nt) {
       const double expected = itau * dt * units::au2fs;
       if (!same_time(time, expected))
