@@ -97,7 +97,9 @@ bool blank(const std::string& s) { return trim(s).empty(); }
 }  // namespace
 
 void check_ic_settings(const ic_inputfile& in, const std::string& control) {
-  if (!(in.temp >= 0.0)) throw Fatal(" Error: the temperature temp must not be negative, stop!");
+  if (!(in.temp >= 0.0) || !std::isfinite(in.temp)) {
+    throw Fatal(" Error: the temperature temp must be a finite value not below 0, stop!");
+  }
   const std::pair<const char*, const std::string*> required[] = {
       {"dsfile", &in.dsfile}, {"coulfile", &in.coulfile}, {"ftfile", &in.ftfile},
       {"logfile", &in.logfile}};

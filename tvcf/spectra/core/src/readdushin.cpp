@@ -182,7 +182,12 @@ void apply_coupling_settings(const inputfile& in, coupling_modes&& m, dushindata
   if (in.samefreq) equalise_states(in.samemode, r.omegag, r.omegae);
   if (in.samed) equalise_states(in.samemode, r.d1, r.d2);
 
-  // cm-1 to hartree, freqscale on the states chosen by scalemode.
+  // cm-1 to hartree, freqscale on the states chosen by scalemode. A scale
+  // of 0 or below would give zero or negative frequencies and Huang-Rhys
+  // factors, in every family alike.
+  if (!(in.freqscale > 0.0)) {
+    throw Fatal(" Error: the frequency scale freqscale must be positive, stop!");
+  }
   const double f1 = opt.scalemode == 2 ? 1.0 : in.freqscale;
   const double f2 = opt.scalemode == 1 ? 1.0 : in.freqscale;
   for (int i = 0; i < n; ++i) {

@@ -423,6 +423,11 @@ TEST_F(Reader, NonFiniteNumbersAndIrregularFilesAreRefused) {
     EXPECT_EQ(msg.rfind(" Error: row 1 of BEGIN_DUSH_DATA_2 (ending on line ", 0), 0u) << msg;
     EXPECT_NE(msg.find("holds a number that is not finite"), std::string::npos) << msg;
   }
+  for (double scale : {-2.0, 0.0}) {  // every family scales its frequencies here
+    qt::inputfile in = settings("ok.dat");
+    in.freqscale = scale;
+    EXPECT_EQ(fatal_message(in), " Error: the frequency scale freqscale must be positive, stop!");
+  }
   qt::inputfile device = settings("x");
   device.dsfile = "/dev/zero";
   EXPECT_EQ(fatal_message(device), " Error: the dushin file /dev/zero is not a regular file");
