@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/fortran_format.hpp"
@@ -234,7 +235,7 @@ void run_correlation(const std::string& control, Distribution& dist,
   complete_functions(f, r);
   write_ftfile(in.ftfile, f, in.dt, family.titles);
   if (in.debug) write_end_stamp(log);
-  log.close();
+  close_output(log, trim(in.logfile));
 }
 
 void run_optkern(const std::string& control, Distribution& dist) {

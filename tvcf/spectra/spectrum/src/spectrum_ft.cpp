@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "quask/checked_io.hpp"
@@ -78,6 +79,23 @@ void readft(bool herz, int nh, const std::string& fname, int nt, double dt, corr
   in.close();
 
   if (shape.time_damping()) gauft(ft_abs, ft_emi, shape, dt, herz);
+}
+
+void check_ft_titles(const std::string& fname, const std::string& first_title, const std::string& kind) {
+  const std::string name = trim(fname);
+  refuse_irregular_input(name, "F(t) file");
+  std::ifstream in(name, std::ios::in | std::ios::binary);
+  if (name.empty() || !in) return;
+  std::string head, titles;
+  std::getline(in, head);
+  std::getline(in, titles);
+  std::istringstream words(titles);
+  std::string time, first;
+  words >> time >> first;
+  if (first == first_title) return;
+  throw Fatal(" Error: the F(t) file '" + name + "' is not " + kind + " F(t) file: its first title after the time is '" +
+                  first + "' where '" + first_title + "' is expected",
+              1, true);
 }
 
 void transform_column(fftw_transform& fft, const correlation_array& ft, int k, int for_back, grid_array& fo) {
