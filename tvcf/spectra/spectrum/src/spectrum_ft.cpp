@@ -1,6 +1,7 @@
 #include "quask/tvcf/spectrum/spectrum_ft.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -30,6 +31,18 @@ void readft(bool herz, int nh, const std::string& fname, int nt, double dt, corr
   refuse_irregular_input(name, "F(t) file");
   std::ifstream in(name, std::ios::in | std::ios::binary);
   if (name.empty() || !in) throw Fatal(" Can not open the F(t) file '" + name + "' !", 1, true);
+  {
+    // Each row holds at least its numbers and their separators: a file far
+    // too short for the grid is refused before its arrays are made.
+    std::error_code ec;
+    const double size = static_cast<double>(std::filesystem::file_size(name, ec));
+    const double rows = 2.0 * nt + 1.0;
+    if (!ec && size < rows * 2.0 * ((herz ? 12 : 4) + 1)) {
+      throw Fatal(" The F(t) file '" + name + "' is too short for the " + std::to_string(2LL * nt + 1) +
+                      " rows of this time grid; was it written with another dt, tmin or tmax ?",
+                  1, true);
+    }
+  }
   ft_abs = correlation_array(nt, nh);
   ft_emi = correlation_array(nt, nh);
 
