@@ -5,6 +5,7 @@
 #include "quask/tvcf/ic/getrlk.hpp"
 #include "quask/tvcf/ic/ic_ftfile.hpp"
 #include "quask/tvcf/ic/ic_readdushin.hpp"
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/fortran_format.hpp"
@@ -115,7 +116,7 @@ void run_nradkern(const std::string& control, Distribution& dist) {
   if (!root) return;
   finish_nradkern(in, r, h_usqrt, h_ft, log);
   if (in.debug) write_end_stamp(log);
-  log.close();
+  close_output(log, trim(in.logfile));
 }
 
 }  // namespace quask::tvcf::ic

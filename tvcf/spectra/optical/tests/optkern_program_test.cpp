@@ -263,6 +263,7 @@ TEST(Optkern, DuschinskyMatrixOffOrthogonalIsReportedAndTheRunGoesOn) {
   ASSERT_NE(at, std::string::npos);
   EXPECT_LT(at, log.find(" Calculate D1:\n"));
   EXPECT_EQ(lines_of(fx::read_text("ft.dat")).size(), 2u + 81u);  // tmax / dt = 40 steps each side
+}
 
 // Inputs that used to end with exit 0 and a wrong or destroyed result: each
 // is refused with a message, a non-zero status, and every input unchanged.
