@@ -5,6 +5,7 @@
 #include <fstream>
 #include <limits>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
@@ -16,6 +17,8 @@ namespace quask::fcprog {
 namespace {
 
 std::ifstream open_old(const std::string& fn) {
+  // A device or FIFO would be read without end.
+  refuse_irregular_input(trim(fn), "coupling file (dsfile)");
   std::ifstream in(trim(fn));
   if (!in)
     throw Fatal(" Error! Can not open the coupling file (dsfile) " + trim(fn) + "\n Stop!");

@@ -77,6 +77,8 @@ void check_settings(const InputFile& in) {
   if (in.if_cal_ic && (!(in.fwhm > 0.0) || !std::isfinite(in.fwhm)))
     refuse("fwhm must be positive for the internal-conversion line shape.");
   if (in.nchar < 0) refuse("nchar must not be negative.");
+  // Scaled frequencies must stay positive, as in every family of the suite.
+  if (!(in.freqscale > 0.0)) refuse("freqscale must be a positive number.");
 }
 
 }  // namespace quask::fcprog

@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
+#include "quask/file.hpp"
 #include "quask/list_read.hpp"
 #include "quask/strings.hpp"
 
@@ -46,8 +48,8 @@ std::string_view fixed(std::string& line, std::size_t n) {
   return line;
 }
 
-// The sixth blank-separated field of a short line, as a number.
-double sixth_field(std::string_view s, const std::string& fname) {
+// The sixth blank-separated field of a short line, as a finite number.
+double sixth_field(std::string_view s, const std::string& fname, long line_no) {
   std::size_t i = 0;
   std::string_view field;
   for (int f = 0; f < 6; ++f) {
@@ -59,16 +61,22 @@ double sixth_field(std::string_view s, const std::string& fname) {
   double v = 0.0;
   if (field.empty() || !quask::fortran::parse_real(field, v))
     throw Fatal(" Error! Can not read the Franck-Condon factor of a line of " + fname + "\n Stop!");
+  quask::require_finite(v, "the Franck-Condon factor of line " + std::to_string(line_no) + " of " + fname,
+                        field);
   return v;
 }
 
+constexpr const char* kUsage = " Usage: fcprog-trim.exe listing-file threshold";
+
 int run(int argc, char** argv) {
+  if (argc < 2) throw Fatal(" Error! No listing file given.\n" + std::string(kUsage) + "\n Stop!");
   const std::string fname = argc > 1 ? quask::trim(argv[1]) : std::string();
   const std::string tmp = argc > 2 ? quask::trim(argv[2]) : std::string();
   double fc2_eps = 0.0;
   if (tmp.empty() || !quask::fortran::parse_real(quask::trim_both(tmp), fc2_eps))
-    throw Fatal(" Error! The second argument must be the relative threshold (a number).\n"
-                " Usage: fcprog-trim.exe listing-file threshold\n Stop!");
+    throw Fatal(" Error! The second argument must be the relative threshold (a number).\n" +
+                std::string(kUsage) + "\n Stop!");
+  quask::require_finite(fc2_eps, "the relative threshold", tmp);
 
   // Output names: the listing name up to its last "." (in the file name
   // part), then ".long" / ".short" and ".dat".
@@ -82,6 +90,17 @@ int run(int argc, char** argv) {
   const std::string fout2 = stem + ".short" + ".dat";
 
   const std::string cannot_read = " Error! Error in reading file " + fname + "\n Stop!";
+  // A device or FIFO would be read without end.
+  quask::refuse_irregular_input(fname, "listing");
+  // The copies are written while the listing is read again: neither may be
+  // the listing (through any name or link), nor each other.
+  for (const std::string& out : {fout1, fout2}) {
+    if (quask::same_file(out, fname))
+      throw Fatal(" Error! The output file " + out + " would replace the listing " + fname +
+                  "\n Stop!");
+  }
+  if (quask::same_file(fout1, fout2))
+    throw Fatal(" Error! The output files " + fout1 + " and " + fout2 + " are the same file\n Stop!");
   {
     std::ifstream test(fname);
     if (fname.empty() || !test) throw Fatal(" Error! Can not open file " + fname + "\n Stop!");
@@ -112,6 +131,7 @@ int run(int argc, char** argv) {
   std::size_t nw = 0;
   bool first = true;
   double fc2_max = 0.0;
+  long line_no = 3;
   std::string s;
   while (read_line(in, line)) {
     if (first) {
@@ -120,7 +140,8 @@ int run(int argc, char** argv) {
       first = false;
     }
     s = line;
-    fc2_max = std::max(fc2_max, sixth_field(fixed(s, nw), fname));
+    ++line_no;
+    fc2_max = std::max(fc2_max, sixth_field(fixed(s, nw), fname, line_no));
   }
   // The short width comes from the first data line: a listing without one
   // cannot be trimmed.
@@ -136,10 +157,11 @@ int run(int argc, char** argv) {
   long_out << title1 << '\n' << title2 << "\n\n";
   std::string t1 = title1, t2 = title2;
   short_out << fixed(t1, nw) << '\n' << fixed(t2, nw) << "\n\n";
+  line_no = 3;
   while (read_line(in, line)) {
     s = line;
     const std::string_view short_line = fixed(s, nw);
-    const double fc2 = sixth_field(short_line, fname);
+    const double fc2 = sixth_field(short_line, fname, ++line_no);
     if (fc2 / fc2_max >= fc2_eps) {
       // Padded to the title width; a row that quanta written wider than
       // their field have made longer keeps all of them.
@@ -148,10 +170,8 @@ int run(int argc, char** argv) {
       short_out << short_line << '\n';
     }
   }
-  long_out.close();
-  short_out.close();
-  if (!long_out || !short_out)
-    throw Fatal(" Error! Writing " + fout1 + " or " + fout2 + " failed.\n Stop!");
+  quask::close_output(long_out, fout1);
+  quask::close_output(short_out, fout2);
   return 0;
 }
 

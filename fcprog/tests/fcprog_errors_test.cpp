@@ -28,6 +28,12 @@ TEST(FcprogErrors, RefusedSettingsAndStops) {
       {"  flog = spec.sums.abs.dat", "would be replaced"},
       {"  flog = .input.convert", "conversion report"},
       {"  dsfile = nothing.dat", "nothing.dat"},
+      {"  freqscale = -2", "freqscale must be a positive number"},
+      {"  freqscale = 0", "freqscale must be a positive number"},
+      {"  dsfile = '/dev/zero'", "the coupling file (dsfile) /dev/zero is not a regular file"},
+      {"  fwhm = 400 cm^-1", "unknown unit word \"cm^-1\""},
+      {"  ead = 1e400", "not a finite number"},
+      {"  flog = '/dev/full'", "writing the file /dev/full failed"},
   };
   for (const Case& c : cases) {
     FcprogJob job;

@@ -1,5 +1,8 @@
 // fcprog-trim on listings written by the listing writer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "quask/fcprog/listings.hpp"
 #include "quask/test_support.hpp"
@@ -132,4 +135,71 @@ TEST(Trim, Errors) {
   EXPECT_NE(trim(dir, {"spec.sums.emi.dat"}).status, 0);
   EXPECT_NE(trim(dir, {"spec.sums.emi.dat", "much"}).status, 0);
   EXPECT_FALSE(dir.exists("spec.sums.emi.long.dat"));
+}
+
+// An output named like a link to the listing (symbolic or hard) would empty
+// the listing while it is read: refused, the listing unchanged.
+TEST(Trim, OutputsNeverReplaceTheListing) {
+  const struct {
+    const char* out;
+    bool hard;
+  } cases[] = {{"spec.sums.emi.long.dat", false},
+               {"spec.sums.emi.long.dat", true},
+               {"spec.sums.emi.short.dat", false},
+               {"spec.sums.emi.short.dat", true}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_listing(dir, {1, 2});
+    const std::string listing = dir.read("spec.sums.emi.dat");
+    if (c.hard)
+      std::filesystem::create_hard_link(dir.file("spec.sums.emi.dat"), dir.file(c.out));
+    else
+      std::filesystem::create_symlink("spec.sums.emi.dat", dir.file(c.out));
+    const RunResult r = trim(dir, {"spec.sums.emi.dat", "0.01"});
+    EXPECT_EQ(r.status, 1) << c.out;
+    EXPECT_NE(r.out.find("would replace the listing spec.sums.emi.dat"), std::string::npos) << r.out;
+    EXPECT_EQ(dir.read("spec.sums.emi.dat"), listing) << c.out << (c.hard ? " hard" : " symbolic");
+  }
+  {  // the two copies through one file
+    TempDir dir;
+    write_listing(dir, {1, 2});
+    dir.write("spec.sums.emi.long.dat", "old\n");
+    std::filesystem::create_symlink("spec.sums.emi.long.dat", dir.file("spec.sums.emi.short.dat"));
+    EXPECT_EQ(trim(dir, {"spec.sums.emi.dat", "0.01"}).status, 1);
+    EXPECT_EQ(dir.read("spec.sums.emi.long.dat"), "old\n");
+  }
+}
+
+TEST(Trim, UsageIrregularInputsAndBadNumbers) {
+  TempDir dir;
+  RunResult r = trim(dir, {});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find(" Usage: fcprog-trim.exe listing-file threshold"), std::string::npos) << r.out;
+
+  ASSERT_EQ(::mkfifo(dir.file("fifo.dat").c_str(), 0600), 0);
+  for (const char* name : {"fifo.dat", "/dev/zero"}) {
+    r = trim(dir, {name, "0.01"});
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_NE(r.out.find("is not a regular file"), std::string::npos) << r.out;
+  }
+  write_listing(dir, {1, 2});
+  EXPECT_NE(trim(dir, {"spec.sums.emi.dat", "nan"}).out.find("not a finite number"),
+            std::string::npos);
+  {  // a factor that is not finite
+    auto lines = split_lines(dir.read("spec.sums.emi.dat"));
+    const std::string text = lines[4];
+    auto w = words(text);
+    std::string nan(w[5].size() - 3, ' ');
+    nan.append("NaN");
+    lines[4].replace(lines[4].find(w[5]), w[5].size(), nan);
+    std::string all;
+    for (const auto& l : lines) {
+      all.append(l);
+      all.push_back('\n');
+    }
+    dir.write("bad.dat", all);
+    r = trim(dir, {"bad.dat", "0.01"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("line 5 of bad.dat is not a finite number"), std::string::npos) << r.out;
+  }
 }

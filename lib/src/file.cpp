@@ -66,14 +66,20 @@ bool same_file(const std::string& a, const std::string& b) {
   const std::string x = trim(a);
   const std::string y = trim(b);
   if (x.empty() || y.empty()) return false;
+  // Identity, not spelling: the same file reached through another path, a
+  // symbolic link (followed to its end) or a hard link.
   std::error_code ec;
   if (fs::exists(x, ec) && fs::exists(y, ec)) {
     const bool eq = fs::equivalent(x, y, ec);
     if (!ec) return eq;
   }
-  const fs::path px = fs::absolute(x, ec).lexically_normal();
-  const fs::path py = fs::absolute(y, ec).lexically_normal();
-  return px == py;
+  // A name that does not exist yet: the paths with every link of their
+  // existing part resolved.
+  std::error_code ex, ey;
+  const fs::path px = fs::weakly_canonical(fs::absolute(x, ex), ex);
+  const fs::path py = fs::weakly_canonical(fs::absolute(y, ey), ey);
+  if (!ex && !ey) return px == py;
+  return fs::absolute(x, ex).lexically_normal() == fs::absolute(y, ey).lexically_normal();
 }
 
 namespace file {

@@ -57,6 +57,9 @@ std::optional<double> first_real(std::string_view text) {
   return x;
 }
 
+// The unit words of the key lines, as the refusal of another word lists them.
+constexpr const char* kUnitWords[] = {"a.u.", "au", "k", "cm-1", "ev", "fs", "ps", "db", "debye"};
+
 // Atomic units per unit word; 1 for a word outside the table.
 double unit_factor(std::string_view unit) {
   const std::string u = string_utility::strlowcase(trim(unit));
@@ -83,6 +86,23 @@ void get_au(double& value, std::string_view unit) {
 void get_au_inverse(double& value, std::string_view unit) {
   const double f = unit_factor(unit);
   if (f != 1.0) value *= f;
+}
+
+bool is_unit_word(std::string_view unit) {
+  const std::string u = string_utility::strlowcase(trim_both(unit));
+  for (const char* w : kUnitWords) {
+    if (u == w) return true;
+  }
+  return false;
+}
+
+std::string unit_words_text() {
+  std::string text;
+  for (const char* w : kUnitWords) {
+    if (!text.empty()) text += ", ";
+    text += w;
+  }
+  return text;
 }
 
 std::string hidden_copy_name(std::string_view finp) {

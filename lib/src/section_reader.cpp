@@ -3,14 +3,22 @@
 // (through the key work file) and the conversion report is written.
 #include "quask/section_reader.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/strings.hpp"
+#include "quask/work_file.hpp"
 
 namespace fs = std::filesystem;
 
@@ -77,14 +85,47 @@ void refuse_unit_word(const fortran::KeyDef& key, const std::string& name,
               "\"");
 }
 
-// Opens the control file for reading; a missing one or a folder is refused.
+// Opens the control file for reading; a missing one, or one that is not a
+// regular file (a folder, device or FIFO, which would be read without end),
+// is refused before it is opened.
 std::ifstream open_control_file(const std::string& name) {
   std::error_code err;
   if (!fs::exists(name, err)) throw Fatal(" Error: control file " + name + " does not exist");
-  std::ifstream in;
-  if (!fs::is_directory(name, err)) in.open(name);
+  refuse_irregular_input(name, "control file");
+  std::ifstream in(name);
   if (!in.is_open()) throw Fatal(" Error: control file " + name + " cannot be opened");
   return in;
+}
+
+// The key work file: created exclusively next to the (run-unique) hidden
+// copy and removed however the reading ends.
+class KeyWorkFile {
+ public:
+  explicit KeyWorkFile(std::string name) : name_(std::move(name)) {
+    const int fd = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0) {
+      throw Fatal(" Error: cannot create the key work file " + name_ + " (" +
+                  std::strerror(errno) + ")");
+    }
+    ::close(fd);
+  }
+  ~KeyWorkFile() { ::unlink(name_.c_str()); }
+  KeyWorkFile(const KeyWorkFile&) = delete;
+  KeyWorkFile& operator=(const KeyWorkFile&) = delete;
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+// Every real number a key line gave must be finite.
+void require_finite_key(const fortran::KeyDef& key, const std::string& name,
+                        const std::string& value) {
+  if (key.type != fortran::KeyDef::Type::Real) return;
+  const double* v = static_cast<const double*>(key.p);
+  for (int i = 0; i < key.count; ++i) {
+    require_finite(v[i], "the value of key " + name, value);
+  }
 }
 
 // Refuses an output file that is the same file as an input of the step:
@@ -116,36 +157,33 @@ void extract_input(const std::string& finp, const std::string& fout, std::string
   };
   bool found = false;
   while (!found && next_clean_line()) found = !line.empty() && line == open_marker;
-  if (!found) return;
-  while (next_clean_line() && line != close_marker) {
+  while (found && next_clean_line() && line != close_marker) {
     if (!line.empty()) out << ' ' << line << '\n';
   }
+  if (in.bad()) throw Fatal(" Error: reading the control file " + name + " failed");
+  // A full disk must not pass for an empty section.
+  close_output(out, trim(fout));
 }
 
 void readinput(const std::string& finp, const std::string& fconvert, std::string_view bc,
                std::string_view ec, const ReadInput& read_input) {
   const std::string name = trim_both(finp);
   if (name.empty()) throw Fatal(" Error: no control file given");
-  open_control_file(name);  // refused before any work file is named
-  const std::string base = file::name_base(name);
-  const std::string hidden = hidden_copy_name(name);
-  const std::string work = hidden + "_tmp";
+  open_control_file(name);  // refused before any work file is made
   const std::string report = trim(fconvert);
-  // None of the work files may be the control file or one another.
-  const std::pair<std::string, std::string> pairs[] = {
-      {hidden, name}, {work, name}, {report, name}, {hidden, report}, {work, report}};
-  for (const auto& [a, b] : pairs) {
-    refuse_replacing(a, b, "work file " + a + " of control file " + name,
-                     b == name ? std::string("the control file") : b);
-  }
+  refuse_replacing(report, name, "conversion report " + report + " of control file " + name,
+                   "the control file");
 
-  extract_input(name, hidden, bc, ec);
+  // The hidden copy (and the key work file named after it) are unique to
+  // this run: programs started together in one folder never share them.
+  WorkFile hidden(hidden_copy_name(name));
+  extract_input(name, hidden.name(), bc, ec);
   try {
-    read_input(hidden, fconvert);
+    read_input(hidden.name(), fconvert);
   } catch (const NoKeyLines&) {
     throw Fatal(" Error: no key found in section " + trim(bc) + " of " + name);
   }
-  file_delete(hidden);
+  hidden.remove();
 }
 
 void read_input_table(const std::string& fnew, const std::string& fconvert,
@@ -154,13 +192,14 @@ void read_input_table(const std::string& fnew, const std::string& fconvert,
       "(2x,a30,x,\"=\",x,E25.15,x,\"au\",x,\"=\",f17.8,x,a)");
   static const fortran::Format without_unit("(2x,a30,x,\"=\",x,a)");
 
-  file::copy(fnew, fconvert);
+  const std::string report_name = trim(fconvert);
+  copy_file_checked(trim(fnew), report_name);
   const int nline = file::num_file_lines(fnew);
-  const std::string work = trim(fnew) + "_tmp";
+  const KeyWorkFile work(trim(fnew) + "_tmp");
 
   std::ifstream in(trim(fnew));
-  std::ofstream report(trim(fconvert), std::ios::app);
-  if (!report) throw Fatal(" Error: cannot write the conversion report " + trim(fconvert));
+  std::ofstream report(report_name, std::ios::app);
+  if (!report) throw Fatal(" Error: cannot write the conversion report " + report_name);
   write_report_head(report);
 
   for (int k = 0; k < nline; ++k) {
@@ -187,6 +226,7 @@ void read_input_table(const std::string& fnew, const std::string& fconvert,
                     " is not a number, but a unit word \"" + unit + "\" follows it");
       }
       get_au(au, unit);
+      require_finite(au, "the value of key " + name, value + " " + unit);
       double in_unit = au;
       get_au_inverse(in_unit, unit);
       assignment += fortran::edit_e(au, 25, 15);
@@ -203,45 +243,59 @@ void read_input_table(const std::string& fnew, const std::string& fconvert,
     }
 
     {
-      std::ofstream out(work, std::ios::trunc);
+      std::ofstream out(work.name(), std::ios::trunc);
       out << " &" << options.group << '\n' << assignment << '\n' << " /\n";
-      if (!out) throw Fatal(" Error: cannot write the key work file " + work);
+      close_output(out, work.name());
     }
     report << report_line << '\n';
     report.flush();
+    if (!report) throw Fatal(" Error: writing the file " + report_name + " failed");
     if (key && !unit.empty()) refuse_unit_word(*key, name, unit);
+    // A word outside the table would leave the value unconverted.
+    if (key && !unit.empty() && !is_unit_word(unit)) {
+      throw Fatal(" Error: key " + name + ": unknown unit word \"" + unit +
+                  "\"; the accepted words are " + unit_words_text());
+    }
     try {
-      fortran::read_namelist(read_text(work), options.group, table);
+      fortran::read_namelist(read_text(work.name()), options.group, table);
     } catch (const fortran::NamelistError& e) {
       throw Fatal(" Error in the key line \"" + key_line + "\": " + e.what());
     }
+    if (key) require_finite_key(*key, name, value);
   }
 
   write_n_char(report, "-", 100);
-  report.close();
+  close_output(report, report_name);
   if (nline == 0) throw NoKeyLines(" Error: no key found in " + trim(fnew));
-  file::del(work);
 }
 
 void read_section_to_log(const std::string& finp, std::string_view bc,
                          const fortran::KeyTable& table, const std::string& logfile,
                          const std::function<void()>& check) {
-  const std::string report = ".input.convert";
-  readinput(finp, report, bc, "/", [&](const std::string& fnew, const std::string& fconvert) {
-    read_input_table(fnew, fconvert, table);
-  });
-  const std::string log = trim(logfile);
+  const std::string fixed_report = ".input.convert";
+  const std::string control = trim_both(finp);
+  // The report is written under a name unique to this run; only when the
+  // reading fails is it moved to its fixed name, for the user to inspect.
+  WorkFile report(fixed_report);
   try {
-    if (check) check();
-    refuse_replacing(log, report, "log file " + log, report);
-    refuse_replacing(log, trim_both(finp), "log file " + log,
-                     "the control file " + trim_both(finp));
+    readinput(finp, report.name(), bc, "/",
+              [&](const std::string& fnew, const std::string& fconvert) {
+                read_input_table(fnew, fconvert, table);
+              });
   } catch (const Fatal&) {
-    file_delete(report);
+    if (!same_file(fixed_report, control)) {
+      try {
+        report.keep_as(fixed_report);
+      } catch (const Fatal&) {
+      }
+    }
     throw;
   }
-  file_copy(report, log);
-  file_delete(report);
+  const std::string log = trim(logfile);
+  if (check) check();
+  refuse_replacing(log, fixed_report, "log file " + log, fixed_report);
+  refuse_replacing(log, control, "log file " + log, "the control file " + control);
+  copy_file_checked(report.name(), log);
 }
 
 }  // namespace quask

@@ -142,6 +142,13 @@ TEST_F(FileModule, SameFile) {
   EXPECT_TRUE(same_file("a", (dir_ / "a").string()));
   EXPECT_TRUE(same_file("link", "a"));
   EXPECT_TRUE(same_file("new", "./new"));  // not yet existing, same path
+  // a hard link, a chain of links, a folder reached through a link
+  fs::create_hard_link("a", "hard");
+  fs::create_symlink("link", "link2");
+  fs::create_directory_symlink("sub", "sublink");
+  EXPECT_TRUE(same_file("hard", "a"));
+  EXPECT_TRUE(same_file("link2", "hard"));
+  EXPECT_TRUE(same_file("sublink/new", "sub/new"));
   write_file("b", "x");
   EXPECT_FALSE(same_file("a", "b"));
   EXPECT_FALSE(same_file("a", "new"));

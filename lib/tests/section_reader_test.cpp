@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "quask/errors.hpp"
 #include "quask/units.hpp"
@@ -110,7 +114,7 @@ TEST_F(SectionReader, ReportOfTheThreeKeyExample) {
 }
 
 TEST_F(SectionReader, UnitConversion) {
-  read("emax = 40000 cm-1\ndt = 0.1 FS\ntemp = 300 K extra\n");
+  read("emax = 40000 cm-1\ndt = 0.1 FS\ntemp = 300 K\n");
   EXPECT_EQ(s.emax, std::strtod("0.182253410667204", nullptr));
   EXPECT_EQ(s.dt, fifteen_digits(0.1 / units::au2fs));
   EXPECT_EQ(s.temp, 300.0);
@@ -119,7 +123,54 @@ TEST_F(SectionReader, UnitConversion) {
                      " =     0.182253410667204E+00 au =   40000.00000000 cm-1\n"),
             std::string::npos);
   EXPECT_NE(log.find(" au =       0.10000000 FS\n"), std::string::npos);
-  EXPECT_NE(log.find(" au =     300.00000000 K extra\n"), std::string::npos);
+  EXPECT_NE(log.find(" au =     300.00000000 K\n"), std::string::npos);
+}
+
+// A word outside the unit table would leave the value unconverted (400
+// taken as hartree): it is refused, naming the key and the accepted words.
+TEST_F(SectionReader, UnknownUnitWordIsRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"emax = 400 cm^-1\n", "\"cm^-1\""},
+      {"temp = 300 K extra\n", "\"K extra\""},
+      {"dmin = 0.1 0.2\n", "\"0.2\""},
+      {"dt = 1 nm\n", "\"nm\""},
+  };
+  for (const auto& [body, word] : cases) {
+    const std::string message = failure(section(body));
+    EXPECT_NE(message.find("unknown unit word " + std::string(word)), std::string::npos) << message;
+    const std::string key = std::string(body).substr(0, std::string(body).find(' '));
+    EXPECT_NE(message.find("key " + key), std::string::npos) << message;
+    EXPECT_NE(message.find("a.u., au, k, cm-1, ev, fs, ps, db, debye"), std::string::npos)
+        << message;
+    EXPECT_FALSE(exists("spec.log"));
+    std::remove(".input.convert");
+  }
+}
+
+// NaN, infinities and numbers beyond the real range are refused where the
+// key is read, with or without a unit word.
+TEST_F(SectionReader, NonFiniteKeyValuesAreRefused) {
+  // (a bare NaN or Inf begins with a letter and is refused as no number)
+  const std::pair<const char*, const char*> cases[] = {
+      {"temp = NaN\n", "is not a real number"},
+      {"temp = Inf\n", "is not a real number"},
+      {"temp = -Infinity K\n", "is not a finite number"},
+      {"temp = +nan\n", "is not a finite number"},
+      {"emax = 1.0d400\n", "is not a finite number"},
+      {"dt = 1e305 ps\n", "is not a finite number"},
+      {"dmin = 0.1,-inf\n", "is not a finite number"},
+      {"dt = 1e400 fs\n", "is not a finite number"}};
+  for (const auto& [body, what] : cases) {
+    const std::string message = failure(section(body));
+    EXPECT_NE(message.find(what), std::string::npos) << body << message;
+    const std::string key = std::string(body).substr(0, std::string(body).find(' '));
+    EXPECT_NE(message.find("key " + key), std::string::npos) << message;
+    EXPECT_FALSE(exists("spec.log"));
+    std::remove(".input.convert");
+  }
+  // the largest finite values still pass
+  read("emax = 1e300\ntemp = 1e-300\n");
+  EXPECT_EQ(s.emax, 1e300);
 }
 
 TEST_F(SectionReader, KeyValuesByType) {
@@ -148,13 +199,6 @@ TEST_F(SectionReader, KeyValuesByType) {
   EXPECT_NE(log.find("  ddplfile" + std::string(22, ' ') + " = 'dip.dat'\n"), std::string::npos);
   // a name longer than 30 characters is cut in the report only
   EXPECT_NE(log.find("  thermal_broadening_cutoff_scal = 2.5\n"), std::string::npos);
-}
-
-TEST_F(SectionReader, SecondWordOnArrayKeyIsAUnitWord) {
-  read("dmin = 0.1 0.2\n");
-  EXPECT_EQ(s.dmin[0], 0.1);
-  EXPECT_EQ(s.dmin[1], -1.0);
-  EXPECT_NE(read_file("spec.log").find(" au =       0.10000000 0.2\n"), std::string::npos);
 }
 
 TEST_F(SectionReader, MarkersAndComments) {
@@ -232,9 +276,13 @@ TEST_F(SectionReader, BadKeyLines) {
     EXPECT_FALSE(exists("spec.log"));
     std::remove(".input.convert");
   }
-  // the key work file of the failing key stays
+  // the hidden copy and the key work file go with the failed run; only the
+  // report stays, under its fixed name
   failure(section("nscale = 2 au\n"));
-  EXPECT_EQ(read_file(".quask.inp_tmp"), " &input\n  nscale =     0.200000000000000E+01\n /\n");
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "quask.inp" || name == ".input.convert") << name;
+  }
 }
 
 TEST_F(SectionReader, HiddenCopyInWorkingDirectory) {
@@ -246,8 +294,8 @@ TEST_F(SectionReader, HiddenCopyInWorkingDirectory) {
   const std::string control = "&spec_tvcf\n temp = 300 K   ! room\n/\n";
   write_file("quask.inp", control);
   write_file("sub/run.inp", control);
-  for (const auto& [finp, hidden] : {std::pair{"./quask.inp", ".quask.inp"},
-                                     std::pair{"sub/run.inp", ".run.inp"}}) {
+  for (const auto& [finp, hidden] : {std::pair{"./quask.inp", ".quask.inp."},
+                                     std::pair{"sub/run.inp", ".run.inp."}}) {
     std::string seen;
     readinput(finp, ".input.convert", "&spec_tvcf", "/",
               [&](const std::string& fnew, const std::string& fconvert) {
@@ -255,22 +303,29 @@ TEST_F(SectionReader, HiddenCopyInWorkingDirectory) {
                 EXPECT_EQ(fconvert, ".input.convert");
                 EXPECT_EQ(read_file(fnew), " temp = 300 K\n");
               });
-    EXPECT_EQ(seen, hidden);
-    EXPECT_FALSE(exists(hidden));
+    // the hidden copy's name is unique to the run: the base name and a
+    // suffix of six characters, in the working directory
+    EXPECT_EQ(seen.rfind(hidden, 0), 0u) << seen;
+    EXPECT_EQ(seen.size(), std::string(hidden).size() + 6) << seen;
+    EXPECT_FALSE(exists(seen));
   }
-  EXPECT_FALSE(exists("sub/.run.inp"));
   EXPECT_EQ(read_file("quask.inp"), control);
   EXPECT_EQ(read_file("sub/run.inp"), control);
 }
 
-TEST_F(SectionReader, ControlFileMustExist) {
+// Inputs that are not regular files are refused before they are opened: a
+// FIFO or a device would be read without end.
+TEST_F(SectionReader, ControlFileMustExistAndBeARegularFile) {
   const auto noop = [](const std::string&, const std::string&) {};
+  fs::create_directory("folder");
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
   const std::pair<std::string, std::string> cases[] = {
       {"absent.inp", " Error: control file absent.inp does not exist"},
       {"   ", " Error: no control file given"},
-      {"folder", " Error: control file folder cannot be opened"},
+      {"folder", " Error: the control file folder is not a regular file"},
+      {"fifo", " Error: the control file fifo is not a regular file"},
+      {"/dev/zero", " Error: the control file /dev/zero is not a regular file"},
   };
-  fs::create_directory("folder");
   for (const auto& [name, message] : cases) {
     try {
       readinput(name, ".input.convert", "&spec_tvcf", "/", noop);
@@ -280,26 +335,84 @@ TEST_F(SectionReader, ControlFileMustExist) {
     }
   }
   EXPECT_FALSE(exists("absent.inp"));
-  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
 }
 
-TEST_F(SectionReader, WorkFilesNeverReplaceTheControlFile) {
+// Inputs named like the work files, or reached through links named so, are
+// read and left untouched: the work files have names unique to the run.
+TEST_F(SectionReader, WorkFilesNeverTouchTheControlFile) {
   const std::string control = "&spec_tvcf\ntemp = 1\n/\n";
-  // a control file reached through a link named as its hidden copy
   write_file(".quask.inp", control);
   fs::create_symlink(".quask.inp", "quask.inp");
-  EXPECT_THROW(read_section_to_log("quask.inp", "&spec_tvcf", s.table, s.logfile), Fatal);
+  fs::create_hard_link(".quask.inp", ".quask.inp_tmp");
+  read_section_to_log("quask.inp", "&spec_tvcf", s.table, s.logfile);
+  EXPECT_EQ(s.temp, 1.0);
   EXPECT_EQ(read_file(".quask.inp"), control);
-  // the report file itself as control file, or as the hidden copy
-  for (const char* name : {".input.convert", "input.convert"}) {
+  for (const char* name : {".input.convert", ".quask.inp_tmp"}) {
     write_file(name, control);
-    EXPECT_THROW(read_section_to_log(name, "&spec_tvcf", s.table, s.logfile), Fatal) << name;
+    s.temp = 0.0;
+    read_section_to_log(name, "&spec_tvcf", s.table, s.logfile);
+    EXPECT_EQ(s.temp, 1.0) << name;
     EXPECT_EQ(read_file(name), control);
   }
-  // a log file named as the control file
-  write_file("run.inp", "&spec_tvcf\nlogfile = run.inp\n/\n");
+  // a failing read keeps its report under the fixed name, except when that
+  // name is the control file
+  const std::string bad = "&spec_tvcf\ntemp = 1\nnscale = x\n/\n";
+  write_file(".input.convert", bad);
+  EXPECT_THROW(read_section_to_log(".input.convert", "&spec_tvcf", s.table, s.logfile), Fatal);
+  EXPECT_EQ(read_file(".input.convert"), bad);
+  // a log file that is the control file, also through a link
+  write_file("run.inp", "&spec_tvcf\nlogfile = run.lnk\n/\n");
+  fs::create_symlink("run.inp", "run.lnk");
   EXPECT_THROW(read_section_to_log("run.inp", "&spec_tvcf", s.table, s.logfile), Fatal);
-  EXPECT_EQ(read_file("run.inp"), "&spec_tvcf\nlogfile = run.inp\n/\n");
+  EXPECT_EQ(read_file("run.inp"), "&spec_tvcf\nlogfile = run.lnk\n/\n");
+}
+
+// A log that cannot be written (a full disk) is an error naming it, not a
+// run that goes on without its report.
+TEST_F(SectionReader, FailedLogWriteIsAnError) {
+  write_file("quask.inp", section("temp = 5\nlogfile = '/dev/full'\n"));
+  try {
+    read_section_to_log("quask.inp", "&spec_tvcf", s.table, s.logfile);
+    ADD_FAILURE() << "no error";
+  } catch (const Fatal& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(" Error: writing the file /dev/full failed", 0), 0u)
+        << e.what();
+  }
+  EXPECT_FALSE(exists(".input.convert"));
+}
+
+// Programs started together in one folder, on control files of the same
+// base name, each read their own section and write their own report.
+TEST_F(SectionReader, RunsInOneFolderAtOnceKeepApart) {
+  fs::create_directory("a");
+  fs::create_directory("b");
+  write_file("a/quask.inp", "&spec_tvcf\ntemp = 100 K\nlogfile = 'a.log'\n/\n");
+  write_file("b/quask.inp", "&spec_tvcf\ntemp = 200 K\nlogfile = 'b.log'\n/\n");
+  std::atomic<int> wrong{0};
+  auto reader = [&](const std::string& dir, double temp) {
+    for (int i = 0; i < 40; ++i) {
+      Settings mine;
+      try {
+        read_section_to_log(dir + "/quask.inp", "&spec_tvcf", mine.table, mine.logfile);
+      } catch (const Fatal&) {
+        ++wrong;
+        continue;
+      }
+      const std::string log = read_file(dir + ".log");
+      if (mine.temp != temp || log.find("temp = " + std::to_string(int(temp))) == std::string::npos)
+        ++wrong;
+    }
+  };
+  std::thread one(reader, "a", 100.0);
+  std::thread two(reader, "b", 200.0);
+  one.join();
+  two.join();
+  EXPECT_EQ(wrong.load(), 0);
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "a" || name == "b" || name == "a.log" || name == "b.log") << name;
+  }
 }
 
 TEST(KeyLine, DelComment1) {

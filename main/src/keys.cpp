@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/strings.hpp"
+#include "quask/work_file.hpp"
 
 namespace quask::driver {
 
@@ -41,7 +43,9 @@ fortran::KeyTable key_table(keys& k) {
 
 keys read_keys(const std::string& finp) {
   const std::string name = trim(finp);
-  // The control file is only read: a missing one is refused, never created.
+  // The control file is only read: a missing one is refused, never created;
+  // a device or FIFO would be read without end.
+  refuse_irregular_input(name, "control file");
   std::error_code err;
   if (!std::filesystem::is_regular_file(name, err)) {
     throw Fatal("  Error: the control file " + name + " does not exist, stop!", 1);
@@ -65,7 +69,11 @@ keys read_keys(const std::string& finp) {
   } catch (const fortran::NamelistError& e) {
     // Leave the group behind for inspection, as the reading step wrote it.
     const std::string work = ".tmp";
-    if (!same_file(work, name)) std::ofstream(work, std::ios::binary | std::ios::trunc) << group;
+    try {
+      if (!same_file(work, name)) write_file_in_place(work, group);
+    } catch (const Fatal&) {
+      // the switches' error below is the one to report
+    }
     throw Fatal(" Error in reading the do_ switches of " + name + ": " + e.what(), 2, true);
   }
   return k;

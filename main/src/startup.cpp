@@ -8,10 +8,12 @@
 
 #include "banner.hpp"
 #include "keys.hpp"
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/list_read.hpp"
 #include "quask/strings.hpp"
+#include "quask/work_file.hpp"
 #include "task.hpp"
 
 namespace quask::driver {
@@ -80,6 +82,13 @@ void read_command_line(pub& s, const std::vector<std::string>& args) {
                         "\"",
                     2, true);
       }
+      // Each process is one line of the node file the launcher reads.
+      if (np > kMaxProcesses) {
+        throw Fatal("  Error: the process count " + trim_both(value) +
+                        " after -np is beyond the largest accepted count " +
+                        std::to_string(kMaxProcesses) + ", stop!",
+                    1);
+      }
       s.np = np;
     } else {
       error_arguments();
@@ -98,11 +107,14 @@ void settle_node_file(pub& s) {
                       " would be replaced by the node file, stop!",
                   1);
     }
-    std::ofstream out(s.fnod, std::ios::binary | std::ios::trunc);
-    for (int i = 0; i < s.np; ++i) out << "localhost\n";
-    out.close();
-    if (!out) throw Fatal("  Error: cannot write the node file " + s.fnod + ", stop!", 1);
+    std::string hosts;
+    for (int i = 0; i < s.np; ++i) hosts += "localhost\n";
+    // Written whole and renamed into place: a link named nodefile is
+    // replaced, never followed, and two drivers never mix their lines.
+    write_file_in_place(s.fnod, hosts);
   } else {
+    // A device or FIFO would be counted without end.
+    refuse_irregular_input(trim(s.fnod), "node file");
     s.np = file::num_file_lines(trim(s.fnod));
   }
 }
@@ -118,6 +130,7 @@ int run(const std::vector<std::string>& args) {
   // The log exists from here on; its old content goes with the first write.
   touch_keep(flog);
   read_command_line(s, args);
+  refuse_irregular_input(trim(s.finp), "control file");
   for (const std::string& input : {trim(s.finp), trim(s.fnod)}) {
     if (!input.empty() && same_file(input, flog)) {
       throw Fatal("  Error: " + input + " would be replaced by the log " + flog + ", stop!", 1);
@@ -134,6 +147,7 @@ int run(const std::vector<std::string>& args) {
 
   const keys k = read_keys(s.finp);
   task(s, k);
+  close_output(log, flog);
   return 0;
 }
 

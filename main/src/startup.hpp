@@ -10,6 +10,8 @@
 namespace quask::driver {
 
 inline constexpr const char* flog = "quask.log";
+// The largest process count "-np" accepts (one node-file line each).
+inline constexpr int kMaxProcesses = 100000;
 
 // Reads QUASK_ROOT and QUASK_MPI_ROOT into s (bin, mpirun); a blank one
 // throws Fatal with the two or four lines that tell the user what to set.

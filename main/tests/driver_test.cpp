@@ -281,6 +281,39 @@ TEST_F(Driver, UnreadableNodeFileStopsBeforeAnything) {
   EXPECT_FALSE(fs::exists(work / "calls.txt"));
 }
 
+// A process count beyond any machine would have the driver write a node
+// file of gigabytes; a node file or control file that is a device or FIFO
+// would be read without end. Each is refused before anything runs.
+TEST_F(Driver, ProcessCountBoundAndIrregularInputs) {
+  control("do_spec_tvcf_spec = 1\n", "a.inp");
+  ASSERT_EQ(::mkfifo((work / "fifo").c_str(), 0600), 0);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"-input", "a.inp", "-np", "2147483647"}, "beyond the largest accepted count 100000"},
+      {{"-input", "a.inp", "-np", "100001"}, "beyond the largest accepted count 100000"},
+      {{"-input", "a.inp", "-nodefile", "/dev/zero"}, "the node file /dev/zero is not a regular file"},
+      {{"-input", "a.inp", "-nodefile", "fifo"}, "the node file fifo is not a regular file"},
+      {{"-input", "fifo", "-np", "1"}, "the control file fifo is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    Result r = quask(c.args);
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(work / "nodefile"));
+    EXPECT_FALSE(fs::exists(work / "calls.txt"));
+  }
+  // a node file reached through a link named nodefile is not written through
+  write_file(work / "hosts.keep", "node1\n");
+  fs::create_symlink("hosts.keep", work / "nodefile");
+  Result r = quask({"-input", "a.inp", "-np", "2"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(read_file(work / "hosts.keep"), "node1\n");
+  EXPECT_EQ(read_file(work / "nodefile"), "localhost\nlocalhost\n");
+}
+
 TEST_F(Driver, MissingControlFileIsRefusedAndNotCreated) {
   Result r = quask({"-input", "none.inp", "-np", "2"});
   EXPECT_EQ(r.status, 1);

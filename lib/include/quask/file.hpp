@@ -69,7 +69,10 @@ void copy_old(const std::string& file1, const std::string& file2);
 // signal gives 128 + the signal number, one that cannot be started 127.
 int run_process(const std::vector<std::string>& argv);
 
-// True when a and b name the same existing file (or the same path text).
+// True when a and b are the same file through any name: another path, a
+// symbolic link or a hard link. For a name that does not exist yet, its
+// path with the links of the existing folders resolved is compared. The
+// one test behind every "an output must not replace an input" check.
 bool same_file(const std::string& a, const std::string& b);
 
 }  // namespace quask

@@ -28,6 +28,12 @@ double char_to_real(std::string_view text);
 void get_au(double& value, std::string_view unit);
 void get_au_inverse(double& value, std::string_view unit);
 
+// True for a word of the unit table (without regard to case); the key
+// reader refuses any other word after a value.
+bool is_unit_word(std::string_view unit);
+// The unit table's words, comma-separated, for messages.
+std::string unit_words_text();
+
 // Name of the hidden section copy of a control file: "." + base name.
 std::string hidden_copy_name(std::string_view finp);
 

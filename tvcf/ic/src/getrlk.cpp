@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
@@ -36,6 +37,7 @@ int source_position(const ic_inputfile& in, const ic_dushindata& r, int i) {
 
 void read_dcouplfile(const ic_inputfile& in, ic_dushindata& r) {
   const std::string name = trim(in.dcouplfile);
+  refuse_irregular_input(name, "derivative-coupling file");
   std::ifstream f(name);
   if (!f) throw Fatal(" Error: can not open the derivative-coupling file " + name + ", stop!");
   const int n3 = r.n3;
@@ -49,6 +51,13 @@ void read_dcouplfile(const ic_inputfile& in, ic_dushindata& r) {
     if (rd.read(targets) != ReadStatus::Ok) {
       throw Fatal(" Error: the derivative-coupling file " + name + " ends or is unreadable in row " +
                   std::to_string(i) + " of " + std::to_string(n3) + ", stop!");
+    }
+    for (double x : row) {
+      if (!std::isfinite(x)) {
+        require_finite_values({x}, "row " + std::to_string(i) + " (ending on line " +
+                                       std::to_string(line_number_read(f)) +
+                                       ") of the derivative-coupling file " + name);
+      }
     }
     for (int j = 1; j <= n3; ++j) at(dr_n3, n3, i, j) = row[static_cast<std::size_t>(j - 1)];
   }
@@ -125,6 +134,9 @@ void getrlk(ic_inputfile& in, ic_dushindata& r, std::istream& coupling, std::ost
       if (rd(w1, w2, w3, w4, v) != ReadStatus::Ok) {
         throw Fatal(std::string(in.is_exit ? " Exit!\n" : "") + " Error in reading coupling file, stop!");
       }
+      if (!std::isfinite(v)) {
+        require_finite_record({v}, "coupling file", trim(in.coulfile), line_number_read(coupling));
+      }
       r.rif[static_cast<std::size_t>(k - 1)] = v;
     }
   } else {
@@ -141,6 +153,9 @@ void getrlk(ic_inputfile& in, ic_dushindata& r, std::istream& coupling, std::ost
       if (rd(w, v) != ReadStatus::Ok) {
         throw Fatal(" Error: the coupling file " + trim(in.coulfile) + " ends or is unreadable at mode " +
                     std::to_string(k) + " of " + std::to_string(n) + ", stop!");
+      }
+      if (!std::isfinite(v)) {
+        require_finite_record({v}, "coupling file", trim(in.coulfile), line_number_read(coupling));
       }
       r.rif[static_cast<std::size_t>(k - 1)] = v / kMassRoot / in.evert;
     }

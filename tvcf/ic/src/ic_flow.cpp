@@ -5,6 +5,7 @@
 #include "quask/tvcf/ic/getrlk.hpp"
 #include "quask/tvcf/ic/ic_ftfile.hpp"
 #include "quask/tvcf/ic/ic_readdushin.hpp"
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/fortran_format.hpp"
@@ -63,6 +64,18 @@ void finish_nradkern(const ic_inputfile& in, ic_dushindata& r, const std::vector
         << " time point(s) with a singular kernel matrix (first at point " << first
         << "); their values are not numbers\n";
   }
+  // Values that are not finite beyond the singular points reported above
+  // (an absurd temperature or scale) stop the run before the file is written.
+  std::int64_t bad = 0;
+  for (std::size_t i = 0; i <= unt; ++i) {
+    const cplx v = h_ft[unt + i];
+    if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) ++bad;
+  }
+  if (bad > singular) {
+    throw Fatal(" Error: the IC correlation function is not finite at " + std::to_string(bad) + " of the " +
+                std::to_string(nt + 1) + " time points, beyond the " + std::to_string(singular) +
+                " singular one(s) the log reports; check temp, freqscale, dscale and the data files, stop!");
+  }
   log << fortran::Format("(\"  nt : \",I20)")(nt) << '\n';
   log << ' ' << trim(in.ftfile) << '\n';
   log.flush();
@@ -103,7 +116,7 @@ void run_nradkern(const std::string& control, Distribution& dist) {
   if (!root) return;
   finish_nradkern(in, r, h_usqrt, h_ft, log);
   if (in.debug) write_end_stamp(log);
-  log.close();
+  close_output(log, trim(in.logfile));
 }
 
 }  // namespace quask::tvcf::ic

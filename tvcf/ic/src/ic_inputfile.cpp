@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/strings.hpp"
@@ -88,6 +89,10 @@ void prepare_data(ic_inputfile& in) {
   }
   in.nt64 = static_cast<std::int64_t>(n);
   in.nt = static_cast<int>(n);
+  // The IC function over -nt..nt, its determinant factors and a block of
+  // each: 16 bytes a value.
+  check_memory((2.0 * n + 1.0) * 16.0 * 4.0, "the time grid of " + std::to_string(2 * in.nt64 + 1) + " points",
+               "tmax - tmin or raise dt");
 }
 
 namespace {
@@ -97,7 +102,9 @@ bool blank(const std::string& s) { return trim(s).empty(); }
 }  // namespace
 
 void check_ic_settings(const ic_inputfile& in, const std::string& control) {
-  if (!(in.temp >= 0.0)) throw Fatal(" Error: the temperature temp must not be negative, stop!");
+  if (!(in.temp >= 0.0) || !std::isfinite(in.temp)) {
+    throw Fatal(" Error: the temperature temp must be a finite value not below 0, stop!");
+  }
   const std::pair<const char*, const std::string*> required[] = {
       {"dsfile", &in.dsfile}, {"coulfile", &in.coulfile}, {"ftfile", &in.ftfile},
       {"logfile", &in.logfile}};

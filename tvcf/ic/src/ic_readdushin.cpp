@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/list_read.hpp"
 #include "quask/strings.hpp"
@@ -104,6 +105,9 @@ coupling_modes read_fixed_column_file(ic_inputfile& in, std::istream& file) {
         !read_f_field(columns(rec, 52, 66), 6, delta)) {
       bad_record(in, "has an unreadable mode record " + std::to_string(i));
     }
+    if (!std::isfinite(wg) || !std::isfinite(we) || !std::isfinite(delta)) {
+      require_finite_record({wg, we, delta}, "dushin file", trim(in.dsfile), line_number_read(file));
+    }
     if (!(we > 0.0)) {
       bad_record(in, "gives the state-2 frequency " + std::to_string(we) + " cm-1 for mode " +
                          std::to_string(i) + "; it must be positive");
@@ -131,6 +135,15 @@ coupling_modes read_fixed_column_file(ic_inputfile& in, std::istream& file) {
       if (rd(label) != ReadStatus::Ok || rd.read(targets) != ReadStatus::Ok) {
         bad_record(in, "ends or is unreadable in row " + std::to_string(rr) + " of its Duschinsky matrix");
       }
+      for (double x : row) {
+        if (!std::isfinite(x)) {
+          // A row may run over several lines.
+          require_finite_values({x}, "row " + std::to_string(rr) +
+                                         " of the Duschinsky matrix (ending on line " +
+                                         std::to_string(line_number_read(file)) +
+                                         ") of the dushin file " + trim(in.dsfile));
+        }
+      }
       if (rr <= 6) continue;
       for (int c = 7; c <= n3; ++c) at(m.s1, n, rr - 6, c - 6) = row[static_cast<std::size_t>(c - 1)];
     }
@@ -140,6 +153,7 @@ coupling_modes read_fixed_column_file(ic_inputfile& in, std::istream& file) {
 
 void readdushinout(ic_inputfile& in, ic_dushindata& r, std::ostream& log) {
   const std::string name = trim(in.dsfile);
+  refuse_irregular_input(name, "dushin file");
   std::ifstream file(name);
   if (!file) throw Fatal(" Error: can not open the dushin file " + name + ", stop!");
   coupling_modes modes;

@@ -416,6 +416,8 @@ TEST(Getrlk, RefusesInconsistentFiles) {
       {"n_local neither n3 nor n3-6", 5, {0.1, 0.2}, false, {7, 8}, false, 0, nullptr},
       {"index outside the listed modes", 2, {0.1, 0.2}, false, {7, 9}, false, 0, nullptr},
       {"old layout without evert", 0, {0.1, 0.2}, false, {7, 8}, true, 0, nullptr},
+      {"a NaN coupling", 2, {0.1, NAN}, false, {7, 8}, false, 0, nullptr},
+      {"an infinite coupling, old layout", 0, {INFINITY, 0.2}, false, {7, 8}, true, 1.0, nullptr},
   };
   for (const Case& c : cases) {
     if (c.old_layout) {
@@ -434,6 +436,11 @@ TEST(Getrlk, RefusesInconsistentFiles) {
     } catch (const Fatal& e) {
       if (c.message) {
         EXPECT_STREQ(e.what(), c.message) << c.what;
+      }
+      if (std::string(c.what).find("coupling") != std::string::npos) {
+        EXPECT_NE(std::string(e.what()).find("of the coupling file nac.dat holds a number that is not finite"),
+                  std::string::npos)
+            << e.what();
       }
     }
   }

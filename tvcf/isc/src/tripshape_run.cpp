@@ -6,7 +6,9 @@
 #include "quask/tvcf/spectrum/fft_transform.hpp"
 #include "quask/tvcf/isc/rate.hpp"
 #include "quask/tvcf/isc/settings.hpp"
+#include "quask/tvcf/isc/tripkern_flow.hpp"
 #include "quask/tvcf/isc/tripshape.hpp"
+#include "quask/tvcf/spectrum/spectrum_checks.hpp"
 #include "quask/tvcf/spectrum/spectrum_ft.hpp"
 #include "quask/tvcf/spectrum/spectrum_log.hpp"
 #include "quask/tvcf/spectrum/spectrum_optical.hpp"
@@ -30,6 +32,7 @@ int tripshape(const std::vector<std::string>& args) {
   });
   isc::prepare_data(in);
   spectrum_run run;
+  check_ft_titles(in.ftfile, isc::kIscFtTitles[1], "an ISC");
   open_spectrum_run(in, run, [&](std::ostream& log) {
     dushindata model;  // read for the log only
     isc::readdushinout(in, model, log);
@@ -65,6 +68,9 @@ int tripshape(const std::vector<std::string>& args) {
     if (0.0 < w && w <= in.emax) overlap_integral += fw_overlap(i);
   }
   overlap_integral *= grid.dw;
+  warn_band_outside_window(fw_abs, grid.dw, in.ead, in.emin, in.emax, "reverse-ISC line shape", log);
+  warn_band_outside_window(fw_emi, grid.dw, in.ead, in.emin, in.emax, "ISC line shape", log);
+  require_finite_result(overlap_integral, "spectral overlap");
   write_overlap_report(log, overlap_integral);
 
   const bool broaden = prepare_broadening(in, run);
@@ -79,6 +85,8 @@ int tripshape(const std::vector<std::string>& args) {
     get_isc_rate(nw, fo_isc, grid.dw, in.ead3, iscw, iscrate, isclifetime);
     get_isc_rate(nw, fo_risc, grid.dw, -in.ead3, riscw, riscrate, risclifetime);
 
+    for (double rate : {iscrate, riscrate}) require_finite_result(rate, "ISC rate");
+    for (const grid_array* f : {&fo_isc, &fo_risc}) require_finite_result(*f, "ISC rate spectrum");
     const std::string name = trim(in.fofile);
     std::ofstream out(name, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!out) throw Fatal(" Can not open the rate-spectrum file '" + name + "' for writing !", 1, true);

@@ -232,7 +232,8 @@ TEST(TripshapeProgram, OverlapSumsPositiveShiftedEnergiesUpToEmax) {
                              "isc_tvcf", {"dsfile = mol.dat", "ftfile = ft.dat", "tmax = 40", "dt = 10",
                                           "temp = 300", std::string("ead = ") + c.ead,
                                           std::string("emax = ") + c.emax, "fofile = rate.dat"}));
-    shape_test::write_ft_file(dir.file("ft.dat"), nt, dt, false, [](int) { return std::vector<cplx>{1.0, 1.0}; });
+    shape_test::write_ft_file(dir.file("ft.dat"), nt, dt, false, [](int) { return std::vector<cplx>{1.0, 1.0}; },
+                              {"#time(fs)", "RISC_Re", "RISC_Im", "ISC_Re", "ISC_Im"});
     const auto res = shape_test::run_in(dir.path(), {QUASK_TRIPSHAPE_EXE, "ctl"});
     ASSERT_EQ(res.status, 0) << res.out << res.err;
     std::string inverse;

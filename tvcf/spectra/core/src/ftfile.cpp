@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/strings.hpp"
@@ -78,8 +79,7 @@ void write_ftfile(const std::string& name, const ft_data& f, double dt, const ft
     row.write(line, items);
     out << line;
   }
-  out.flush();
-  if (!out) throw Fatal(" Error writing the F(t) file " + path + ", stop!");
+  close_output(out, path);
 }
 
 }  // namespace quask::tvcf

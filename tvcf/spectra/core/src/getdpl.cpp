@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/list_read.hpp"
 #include "quask/strings.hpp"
@@ -12,6 +13,7 @@ namespace quask::tvcf {
 
 void getdpl(const inputfile& in, dushindata& r) {
   const std::string name = trim(in.ddplfile);
+  refuse_irregular_input(name, "dipole file");
   std::ifstream is(name);
   if (!is) throw Fatal(" Can not open the dipole file " + name + ", stop!");
   fortran::ListReader rd(is);
@@ -27,6 +29,7 @@ void getdpl(const inputfile& in, dushindata& r) {
   if (auto st = rd(label, mu[0], mu[1], mu[2]); st != fortran::ReadStatus::Ok) {
     fail("the transition dipole (record 1)", st);
   }
+  require_finite_record({mu[0], mu[1], mu[2]}, "dipole file", name, rd.records());
   r.mu0 = mu[0] * mu[0] + mu[1] * mu[1] + mu[2] * mu[2];
   r.mua0 = r.mu0;
   r.mub0 = r.mu0;
@@ -39,6 +42,7 @@ void getdpl(const inputfile& in, dushindata& r) {
     if (auto st = rd(label, c[0], c[1], c[2]); st != fortran::ReadStatus::Ok) {
       fail("the derivative of record " + std::to_string(k + 2), st);
     }
+    require_finite_record(c, c + 3, "dipole file", name, rd.records());
   }
   // a(:, i) = derivative record sym_order(i, 1); b(:, i) = sum_j s2(i, j) a(:, j).
   std::vector<double> a(3 * static_cast<std::size_t>(n)), b(3 * static_cast<std::size_t>(n), 0.0);

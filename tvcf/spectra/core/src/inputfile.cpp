@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/strings.hpp"
@@ -204,6 +205,12 @@ void prepare_data(inputfile& in) {
   if (in.nt < 0) {
     throw Fatal(" tmax is below tmin: the number of time steps is negative, stop!");
   }
+  // The correlation functions of both passes, whole grid and block, with
+  // their determinant factors: 16 bytes a value.
+  const double orders = in.herz ? 3.0 : 1.0;
+  const double points = 2.0 * in.nt + 1.0;
+  check_memory(points * 16.0 * (4.0 * orders + 4.0),
+               "the time grid of " + std::to_string(2LL * in.nt + 1) + " points", "tmax - tmin or raise dt");
 }
 
 std::optional<file_clash> find_file_clash(const std::vector<named_file>& inputs,

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/fortran_format.hpp"
@@ -207,6 +208,26 @@ void Distribution::gather(const block_data& mine, ft_data* f, KernelStats& emi, 
   abs = mine.stats_abs;
 }
 
+void require_finite_outside_singular(const ft_data& f, int singular) {
+  const int orders = f.herz ? 3 : 1;
+  int bad = 0;
+  for (int itau = 0; itau <= f.nt; ++itau) {
+    for (int k = 0; k < orders; ++k) {
+      const cplx a = f.abs(k, itau);
+      const cplx e = f.emi(k, itau);
+      if (!std::isfinite(a.real()) || !std::isfinite(a.imag()) || !std::isfinite(e.real()) ||
+          !std::isfinite(e.imag())) {
+        ++bad;
+        break;
+      }
+    }
+  }
+  if (bad <= singular) return;
+  throw Fatal(" Error: the correlation functions are not finite at " + std::to_string(bad) + " of the " +
+              std::to_string(f.nt + 1) + " time points, beyond the " + std::to_string(singular) +
+              " singular one(s) the log reports; check temp, freqscale, dscale and the data files, stop!");
+}
+
 void run_correlation(const std::string& control, Distribution& dist,
                      const CorrelationFamily& family) {
   inputfile in;
@@ -232,9 +253,10 @@ void run_correlation(const std::string& control, Distribution& dist,
   if (!root) return;
   write_singular_report(log, stats_emi, stats_abs);
   complete_functions(f, r);
+  require_finite_outside_singular(f, stats_emi.singular + stats_abs.singular);
   write_ftfile(in.ftfile, f, in.dt, family.titles);
   if (in.debug) write_end_stamp(log);
-  log.close();
+  close_output(log, trim(in.logfile));
 }
 
 void run_optkern(const std::string& control, Distribution& dist) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
@@ -51,6 +52,14 @@ void read_dushin_block(const inputfile& in, std::istream& is, const char* marker
     check(label_item ? rd(line) : rd.read_line(line), in,
           std::string(marker) + " row label " + std::to_string(r + 1), rd);
     check(rd.read(targets), in, std::string(marker) + " row " + std::to_string(r + 1), rd);
+    for (double x : row) {
+      if (!std::isfinite(x)) {
+        // A row may run over several lines.
+        require_finite_values({x}, "row " + std::to_string(r + 1) + " of " + marker +
+                                       " (ending on line " + std::to_string(line_number_read(is)) +
+                                       ") of the dushin file " + trim(in.dsfile));
+      }
+    }
     for (int c = 0; c < n3; ++c) full[static_cast<std::size_t>(r) * n3 + c] = row[c];
   }
 }
@@ -110,6 +119,11 @@ coupling_modes read_coupling_file(inputfile& in, std::istream& is, bool label_it
           rd(skip, skip, skip, m.omegag[i], m.d1[i], skip, hr1, lam1, skip, m.omegae[i], m.d2[i],
              skip, hr2, lam2, m.sym1[i], m.sym2[i]);
       check(st, in, "mode record " + std::to_string(i + 1), rd);
+      for (double x : {m.omegag[i], m.d1[i], m.omegae[i], m.d2[i], hr1, lam1, hr2, lam2}) {
+        if (!std::isfinite(x)) {
+          require_finite_record({x}, "dushin file", trim(in.dsfile), line_number_read(is));
+        }
+      }
     }
   }
 
@@ -168,7 +182,12 @@ void apply_coupling_settings(const inputfile& in, coupling_modes&& m, dushindata
   if (in.samefreq) equalise_states(in.samemode, r.omegag, r.omegae);
   if (in.samed) equalise_states(in.samemode, r.d1, r.d2);
 
-  // cm-1 to hartree, freqscale on the states chosen by scalemode.
+  // cm-1 to hartree, freqscale on the states chosen by scalemode. A scale
+  // of 0 or below would give zero or negative frequencies and Huang-Rhys
+  // factors, in every family alike.
+  if (!(in.freqscale > 0.0)) {
+    throw Fatal(" Error: the frequency scale freqscale must be positive, stop!");
+  }
   const double f1 = opt.scalemode == 2 ? 1.0 : in.freqscale;
   const double f2 = opt.scalemode == 1 ? 1.0 : in.freqscale;
   for (int i = 0; i < n; ++i) {
@@ -274,6 +293,7 @@ void apply_coupling_settings(const inputfile& in, coupling_modes&& m, dushindata
 
 void readdushinout(inputfile& in, dushindata& r, std::ostream& log, const ReadDushinOptions& opt) {
   const std::string name = trim(in.dsfile);
+  refuse_irregular_input(name, "dushin file");
   std::ifstream is(name);
   if (!is) throw Fatal(" Can not open the dushin file " + name + ", stop!");
   coupling_modes m = read_coupling_file(in, is);

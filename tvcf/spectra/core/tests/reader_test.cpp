@@ -1,6 +1,7 @@
 // Coupling-file and dipole-file readers on synthetic files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -377,4 +378,84 @@ TEST(Orthogonality, FiguresOfRotationsScaledAndSingularMatrices) {
   qt::warn_if_not_orthogonal("S1", broken, 3, log, err);
   EXPECT_NE(log.str().find("S1 is not orthogonal"), std::string::npos);
   EXPECT_EQ(log.str(), err.str());
+}
+
+// A NaN or infinity in a data file is refused where it is read, naming the
+// file and its line; a device or FIFO is refused before it is read.
+TEST_F(Reader, NonFiniteNumbersAndIrregularFilesAreRefused) {
+  fx::CouplingModel m = three_modes();
+  m.s1 = fx::rotation_matrix(3, 0.4);
+  m.s2 = fx::transpose(m.s1, 3);
+  fx::write_coupling_file(path("ok.dat"), m);
+  const std::string ok = fx::read_text(path("ok.dat"));
+  auto line_of = [](const std::string& text, std::size_t at) {
+    return 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+  };
+  struct Case {
+    std::string what;       // the number replaced
+    std::string by;         // its replacement
+    std::size_t after = 0;  // search from this marker on
+    const char* marker = nullptr;
+  };
+  const Case cases[] = {
+      {"1.0000000000000000E+03", "                   NaN"},
+      {"1.0000000000000000E+03", "              Infinity"},
+      {"1.1000000000000000E+03", "                 -Inf"},
+  };
+  for (const Case& c : cases) {
+    std::string text = ok;
+    const std::size_t from = c.marker ? text.find(c.marker) : 0;
+    const std::size_t at = text.find(c.what, from);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    text.replace(at, c.what.size(), c.by);
+    fx::write_text(path("bad.dat"), text);
+    const std::string msg = fatal_message(settings("bad.dat"));
+    EXPECT_EQ(msg, " Error: line " + std::to_string(line_of(text, at)) + " of the dushin file " +
+                       path("bad.dat") + " holds a number that is not finite")
+        << c.by;
+  }
+  {  // a Duschinsky row runs over two lines
+    std::string text = ok;
+    const std::size_t at = text.find("E+00", text.find("BEGIN_DUSH_DATA_2"));
+    text.replace(at, 4, "E+999");
+    fx::write_text(path("bad.dat"), text);
+    const std::string msg = fatal_message(settings("bad.dat"));
+    EXPECT_EQ(msg.rfind(" Error: row 1 of BEGIN_DUSH_DATA_2 (ending on line ", 0), 0u) << msg;
+    EXPECT_NE(msg.find("holds a number that is not finite"), std::string::npos) << msg;
+  }
+  for (double scale : {-2.0, 0.0}) {  // every family scales its frequencies here
+    qt::inputfile in = settings("ok.dat");
+    in.freqscale = scale;
+    EXPECT_EQ(fatal_message(in), " Error: the frequency scale freqscale must be positive, stop!");
+  }
+  qt::inputfile device = settings("x");
+  device.dsfile = "/dev/zero";
+  EXPECT_EQ(fatal_message(device), " Error: the dushin file /dev/zero is not a regular file");
+
+  // the dipole file: its transition dipole and a derivative record
+  const double mu[3] = {1.0, 2.0, 0.5};
+  for (int bad_line : {1, 3}) {
+    fx::write_dipole_file(path("dip.dat"), mu,
+                          {{0.1, 0.0, 0.0}, {0.0, 0.2, 0.0}, {0.0, 0.0, 0.3}});
+    auto lines = quask::test_support::read_lines(path("dip.dat"));
+    auto w = quask::test_support::words(lines[static_cast<std::size_t>(bad_line - 1)]);
+    std::string text;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      text += (k == static_cast<std::size_t>(bad_line - 1) ? w[0] + " 0.0 nan 0.0" : lines[k]) + "\n";
+    }
+    fx::write_text(path("dip.dat"), text);
+    qt::inputfile in = settings("ok.dat");
+    in.herz = true;
+    in.ddplfile = path("dip.dat");
+    qt::dushindata r;
+    read(in, r);
+    try {
+      qt::getdpl(in, r);
+      ADD_FAILURE() << "no error";
+    } catch (const quask::Fatal& f) {
+      EXPECT_EQ(std::string(f.what()), " Error: line " + std::to_string(bad_line) +
+                                           " of the dipole file " + path("dip.dat") +
+                                           " holds a number that is not finite");
+    }
+  }
 }

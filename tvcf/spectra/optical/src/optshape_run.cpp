@@ -3,10 +3,12 @@
 #include "quask/errors.hpp"
 #include "quask/strings.hpp"
 #include "quask/tvcf/core/dushindata.hpp"
+#include "quask/tvcf/core/ftfile.hpp"
 #include "quask/tvcf/spectrum/fft_transform.hpp"
 #include "quask/tvcf/core/inputfile.hpp"
 #include "optshape.hpp"
 #include "quask/tvcf/core/readdushin.hpp"
+#include "quask/tvcf/spectrum/spectrum_checks.hpp"
 #include "quask/tvcf/spectrum/spectrum_ft.hpp"
 #include "quask/tvcf/spectrum/spectrum_log.hpp"
 #include "quask/tvcf/spectrum/spectrum_optical.hpp"
@@ -31,6 +33,7 @@ int optshape(const std::vector<std::string>& args) {
   prepare_data(in);
   spectrum_run run;
   dushindata model;
+  check_ft_titles(in.ftfile, kOpticalFtTitles[1], "an optical");
   open_spectrum_run(in, run, [&](std::ostream& log) { readdushinout(in, model, log); });
   const spectrum_grid& grid = run.grid;
   std::ofstream& log = run.log;
@@ -46,12 +49,20 @@ int optshape(const std::vector<std::string>& args) {
     add_optical_order(sp, j, fo_abs, fo_emi, grid, os);
   }
   scale_to_window_peak(sp.krint_t, sp.krint_t, sp.krint_t, -nw, nw);
+  // A forgotten unit word (ead = 3.0 read as hartree) moves the bands out
+  // of the written window: said here, while the run goes on.
+  warn_band_outside_window(sp.fw_abs, grid.dw, in.ead, in.emin, in.emax, "absorption", log);
+  warn_band_outside_window(sp.fw_emi, grid.dw, in.ead, in.emin, in.emax, "emission", log);
 
   sp.overlap_integral *= grid.dw;
   write_overlap_report(log, sp.overlap_integral);
 
   const bool broaden = prepare_broadening(in, run);
-  for (int j = 0; j <= nh; ++j) sp.rate[j] *= grid.dw;
+  for (int j = 0; j <= nh; ++j) {
+    sp.rate[j] *= grid.dw;
+    require_finite_result(sp.rate[j], "radiative rate");
+  }
+  require_finite_result(sp.overlap_integral, "spectral overlap");
   write_rate_report(log, sp.rate, in.herz);
 
   if (broaden) {
@@ -84,6 +95,9 @@ int optshape(const std::vector<std::string>& args) {
   fs.ead = in.ead;
   fs.emin = in.emin;
   fs.emax = in.emax;
+  for (const grid_array* f : {&sp.a_abs_t, &sp.kr_t, &sp.fw_abs, &sp.fw_emi}) {
+    require_finite_result(*f, "spectrum");
+  }
   write_spectrum_files(sp, grid, fs);
 
   close_spectrum_run(in, run, clock);

@@ -1,7 +1,12 @@
 // optkern as a program: log, F(t) file, refusals.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <complex>
 #include <fstream>
 #include <regex>
@@ -258,4 +263,87 @@ TEST(Optkern, DuschinskyMatrixOffOrthogonalIsReportedAndTheRunGoesOn) {
   ASSERT_NE(at, std::string::npos);
   EXPECT_LT(at, log.find(" Calculate D1:\n"));
   EXPECT_EQ(lines_of(fx::read_text("ft.dat")).size(), 2u + 81u);  // tmax / dt = 40 steps each side
+}
+
+// Inputs that used to end with exit 0 and a wrong or destroyed result: each
+// is refused with a message, a non-zero status, and every input unchanged.
+TEST(Optkern, SilentWrongResultsAreRefused) {
+  fx::ScratchDir dir;
+  fx::write_coupling_file("model.dat", displaced());
+  const double mu[3] = {1.0, 0.5, 0.0};
+  fx::write_dipole_file("dip.dat", mu, {{0.1, 0.0, 0.0}, {0.0, 0.1, 0.0}, {0.0, 0.0, 0.1}});
+  fx::write_text("nan.dat", "mu 1.0 nan 0.0\n");
+  ASSERT_EQ(::mkfifo("fifo.dat", 0600), 0);
+  std::filesystem::create_symlink("model.dat", "link.dat");
+  struct Case {
+    std::vector<std::string> extra;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"fwhm = 400 cm^-1"}, "unknown unit word \"cm^-1\""},
+      {{"dscale = -Inf"}, "is not a finite number"},
+      {{"freqscale = -2"}, "freqscale must be positive"},
+      {{"logfile = '/dev/full'"}, "writing the file /dev/full failed"},
+      {{"herz = .true.", "ddplfile = nan.dat"}, "line 1 of the dipole file nan.dat holds a number that is not finite"},
+      {{"dsfile = fifo.dat"}, "fifo.dat is not a regular file"},
+      {{"ftfile = link.dat"}, "would replace"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> keys = kBasic;
+    for (const auto& e : c.extra) {
+      const std::string key = e.substr(0, e.find(' '));
+      std::erase_if(keys, [&](const std::string& k) { return k.rfind(key + " ", 0) == 0; });
+      keys.push_back(e);
+    }
+    std::filesystem::remove("ft.dat");
+    fx::write_text("run.inp", fx::spec_section(keys));
+    const std::string control = fx::read_text("run.inp");
+    const std::string model = fx::read_text("model.dat");
+    const int status = run_optkern("run.inp", "out.txt");
+    const std::string out = fx::read_text("out.txt");
+    EXPECT_NE(status, 0) << c.message;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(fx::read_text("run.inp"), control);
+    EXPECT_EQ(fx::read_text("model.dat"), model);
+    EXPECT_FALSE(std::ifstream("ft.dat").good()) << c.message;
+  }
+}
+
+// Two runs in one folder at once, on control files of the same base name:
+// each reads its own section and writes its own log.
+TEST(Optkern, RunsInOneFolderAtOnceKeepApart) {
+  fx::ScratchDir dir;
+  fx::write_coupling_file("model.dat", displaced());
+  std::filesystem::create_directories("a");
+  std::filesystem::create_directories("b");
+  for (const char* run : {"a", "b"}) {
+    std::vector<std::string> keys = kBasic;
+    keys[1] = std::string("ftfile = ") + run + ".ft";
+    keys.push_back(std::string("logfile = ") + run + ".log");
+    fx::write_text(std::string(run) + "/run.inp", fx::spec_section(keys));
+  }
+  for (int round = 0; round < 5; ++round) {
+    pid_t pids[2];
+    for (int k = 0; k < 2; ++k) {
+      const std::string run = k == 0 ? "a" : "b";
+      pids[k] = ::fork();
+      if (pids[k] == 0) {
+        const int st = run_optkern(run + "/run.inp", run + ".out");
+        ::_exit(st == 0 ? 0 : 1);
+      }
+    }
+    for (pid_t p : pids) {
+      int st = -1;
+      ::waitpid(p, &st, 0);
+      EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    }
+    for (const char* run : {"a", "b"}) {
+      const std::string log = fx::read_text(std::string(run) + ".log");
+      EXPECT_NE(log.find(std::string("logfile = ") + run + ".log"), std::string::npos) << log.substr(0, 400);
+      EXPECT_EQ(fx::read_text(std::string(run) + ".ft").substr(0, 10), "#F(t) file");
+    }
+  }
+  for (const auto& e : std::filesystem::directory_iterator(".")) {
+    EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+  }
 }

@@ -204,9 +204,21 @@ TEST(OptshapeProgram, RefusesUnusableSettingsBeforeTouchingAnyOutput) {
       {{"isgauss = .true.", "broadenfunc = time", "broadentype = Gaussian", "degauss = 0.01", "gfile = g.dat"},
        "Please set BroadenType='gaussian' or 'lorentzian' !"},
       {{"tmax = 500"}, "does not belong to this time grid"},  // the file was written for tmax = 1000
+      {{"fwhm = 400 cm^-1"}, "unknown unit word \"cm^-1\""},
+      {{"edma = 1e400"}, "not a finite number"},
+      {{"freqscale = -2"}, "freqscale must be positive"},
+      {{"logfile = '/dev/full'"}, "writing the file /dev/full failed"},
+      {{"ftfile = '/dev/zero'"}, "is not a regular file"},
+      {{"ISC titles"}, "is not an optical F(t) file"},
   };
   for (const auto& c : cases) {
-    optshape_run r(c.keys);
+    const bool isc_titles = c.keys[0] == "ISC titles";
+    optshape_run r(isc_titles ? std::vector<std::string>{} : c.keys);
+    if (isc_titles) {  // an ISC F(t) file of the same grid
+      shape_test::write_ft_file(r.dir.file("ft.dat"), 100, 10.0, false,
+                                [](int) { return std::vector<cplx>{1.0, 1.0}; },
+                                {"#time(fs)", "RISC_Re", "RISC_Im", "ISC_Re", "ISC_Im"});
+    }
     const std::string ft_before = shape_test::read_text(r.dir.file("ft.dat"));
     const auto res = r.run();
     EXPECT_NE(res.status, 0) << c.words;
@@ -214,8 +226,31 @@ TEST(OptshapeProgram, RefusesUnusableSettingsBeforeTouchingAnyOutput) {
     EXPECT_FALSE(shape_test::exists(r.dir.file("fo.dat"))) << c.words;
     EXPECT_FALSE(shape_test::exists(r.dir.file("fos.dat"))) << c.words;
     EXPECT_EQ(shape_test::read_text(r.dir.file("ft.dat")), ft_before) << c.words;
-    EXPECT_FALSE(shape_test::exists(r.dir.file(".input.convert"))) << c.words;
+    // (a key the section reader refuses keeps the report so far)
+    const std::string words = c.words;
+    const bool key_refused = words.find("unit word") != std::string::npos || words.find("finite") != std::string::npos;
+    EXPECT_EQ(shape_test::exists(r.dir.file(".input.convert")), key_refused) << c.words;
   }
+}
+
+// A forgotten unit word (ead = 3.0, read as hartree) puts the band far
+// outside emin..emax: the run goes on, and says so on the log and on
+// standard error with the band's position.
+TEST(OptshapeProgram, BandOutsideTheWindowIsPointedOut) {
+  optshape_run r({"ead = 3.0"});
+  const auto res = r.run();
+  ASSERT_EQ(res.status, 0) << res.out << res.err;
+  for (const char* band : {"absorption", "emission"}) {
+    const std::string text = std::string(" Warning: only 0.0 % of the ") + band +
+                             " band lies inside emin..emax (1.0000 eV .. 4.0000 eV); the band peaks at 81.6342 eV.";
+    EXPECT_NE(res.err.find(text), std::string::npos) << res.err;
+    EXPECT_NE(line_starting(r.log(), text), "") << band;
+  }
+  // inside the window: no warning
+  optshape_run ok({});
+  const auto res_ok = ok.run();
+  ASSERT_EQ(res_ok.status, 0);
+  EXPECT_EQ(res_ok.err.find("Warning"), std::string::npos) << res_ok.err;
 }
 
 namespace {

@@ -1,9 +1,12 @@
 #include "quask/tvcf/spectrum/spectrum_ft.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
@@ -25,8 +28,21 @@ bool same_time(double in_file, double expected) {
 void readft(bool herz, int nh, const std::string& fname, int nt, double dt, correlation_array& ft_abs,
             correlation_array& ft_emi, const broaden_settings& shape) {
   const std::string name = trim(fname);
+  refuse_irregular_input(name, "F(t) file");
   std::ifstream in(name, std::ios::in | std::ios::binary);
   if (name.empty() || !in) throw Fatal(" Can not open the F(t) file '" + name + "' !", 1, true);
+  {
+    // Each row holds at least its numbers and their separators: a file far
+    // too short for the grid is refused before its arrays are made.
+    std::error_code ec;
+    const double size = static_cast<double>(std::filesystem::file_size(name, ec));
+    const double rows = 2.0 * nt + 1.0;
+    if (!ec && size < rows * 2.0 * ((herz ? 12 : 4) + 1)) {
+      throw Fatal(" The F(t) file '" + name + "' is too short for the " + std::to_string(2LL * nt + 1) +
+                      " rows of this time grid; was it written with another dt, tmin or tmax ?",
+                  1, true);
+    }
+  }
   ft_abs = correlation_array(nt, nh);
   ft_emi = correlation_array(nt, nh);
 
@@ -52,6 +68,8 @@ void readft(bool herz, int nh, const std::string& fname, int nt, double dt, corr
                   1, true);
     if (status == fortran::ReadStatus::Error)
       throw Fatal(" Error reading the F(t) file '" + name + "': " + reader.message(), 1, true);
+    // A NaN or infinity would spread over the whole transformed spectrum.
+    require_finite_record(v.begin(), v.end(), "F(t) file", name, reader.records());
     if (itau == -nt || itau == 0 || itau == nt) {
       const double expected = itau * dt * units::au2fs;
       if (!same_time(time, expected))
@@ -74,6 +92,23 @@ void readft(bool herz, int nh, const std::string& fname, int nt, double dt, corr
   in.close();
 
   if (shape.time_damping()) gauft(ft_abs, ft_emi, shape, dt, herz);
+}
+
+void check_ft_titles(const std::string& fname, const std::string& first_title, const std::string& kind) {
+  const std::string name = trim(fname);
+  refuse_irregular_input(name, "F(t) file");
+  std::ifstream in(name, std::ios::in | std::ios::binary);
+  if (name.empty() || !in) return;
+  std::string head, titles;
+  std::getline(in, head);
+  std::getline(in, titles);
+  std::istringstream words(titles);
+  std::string time, first;
+  words >> time >> first;
+  if (first == first_title) return;
+  throw Fatal(" Error: the F(t) file '" + name + "' is not " + kind + " F(t) file: its first title after the time is '" +
+                  first + "' where '" + first_title + "' is expected",
+              1, true);
 }
 
 void transform_column(fftw_transform& fft, const correlation_array& ft, int k, int for_back, grid_array& fo) {

@@ -1,5 +1,8 @@
 #include "quask/tvcf/spectrum/spectrum_run.hpp"
 
+#include <cstdio>
+
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/strings.hpp"
 #include "quask/tvcf/spectrum/broaden.hpp"
@@ -26,6 +29,16 @@ void open_spectrum_run(const inputfile& in, spectrum_run& run,
   run.shape = broaden_settings_of(in);
   check_grid_settings(gs);
   check_broaden_settings(run.shape);
+  // Transform buffers (2 nscale nt + 1 complex values in and out), the
+  // spectrum arrays of the same length and the two F(t) arrays.
+  {
+    const double fftw_n = 2.0 * gs.nscale * static_cast<double>(gs.nt) + 1.0;
+    const double ft = (2.0 * gs.nt + 1.0) * 32.0 * (in.nh + 1.0);
+    char count[40];
+    std::snprintf(count, sizeof count, "%.0f", fftw_n);
+    check_memory(fftw_n * (32.0 + 30.0 * 8.0) + ft, "the frequency grid of " + std::string(count) + " points",
+                 "tmax - tmin or nscale, or raise dt");
+  }
 
   run.log.open(trim(in.logfile), std::ios::out | std::ios::app | std::ios::binary);
   if (!run.log) throw Fatal(" Can not open the log file '" + trim(in.logfile) + "' !", 1, true);

@@ -1,4 +1,5 @@
 // Reading F(t) files back onto the time grid.
+#include <sstream>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -100,6 +101,25 @@ TEST(ReadFt, RefusesMissingShortMalformedAndForeignFiles) {
   text.replace(pos, 4, "E+x0");
   shape_test::write_text(dir.file("bad.dat"), text);
   EXPECT_NE(fatal_of([&] { readft(false, 0, dir.file("bad.dat"), nt, dt, abs, emi, none); }).find("Error reading"),
+            std::string::npos);
+
+  // A NaN or infinity (which would spread over the whole spectrum), and a
+  // device in place of the file.
+  for (const char* word : {"NaN", "-Infinity", "1.0E+999"}) {
+    auto text2 = shape_test::read_text(dir.file("ft4.dat"));
+    const auto third = text2.find('\n', text2.find('\n', text2.find('\n') + 1) + 1) + 1;
+    const auto end = text2.find('\n', third);
+    std::istringstream row(text2.substr(third, end - third));
+    std::string time, first, rest;
+    row >> time >> first;
+    std::getline(row, rest);
+    text2.replace(third, end - third, time + "  " + word + rest);
+    shape_test::write_text(dir.file("nan.dat"), text2);
+    EXPECT_EQ(fatal_of([&] { readft(false, 0, dir.file("nan.dat"), nt, dt, abs, emi, none); }),
+              " Error: line 4 of the F(t) file " + dir.file("nan.dat") + " holds a number that is not finite")
+        << word;
+  }
+  EXPECT_NE(fatal_of([&] { readft(false, 0, "/dev/zero", nt, dt, abs, emi, none); }).find("is not a regular file"),
             std::string::npos);
 
   // Written on another grid: other dt (same row count), or other tmin/tmax

@@ -5,7 +5,8 @@
 
 namespace quask::tvcf {
 
-// indx[0..n) := 1-based positions of arr[0..n) in ascending order of value.
+// indx[0..n) := 1-based positions of arr[0..n) in ascending order of value;
+// n <= 0 leaves both untouched (null arrays allowed).
 void indexx(int n, const double* arr, int* indx);
 
 // Reverses order[0..n) in place.

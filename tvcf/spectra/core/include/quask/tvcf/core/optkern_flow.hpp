@@ -85,6 +85,11 @@ void write_timing_line(std::ostream& log, const std::string& node, int myid, Pas
 // One line per pass that met singular points (nothing when none did).
 void write_singular_report(std::ostream& log, const KernelStats& emi, const KernelStats& abs);
 
+// Refuses correlation functions that are not finite at more of the time
+// points 0..nt than the `singular` ones the log has reported (an absurd
+// temperature or scale gives NaN or infinities everywhere): Fatal.
+void require_finite_outside_singular(const ft_data& f, int singular);
+
 // This host's name (the node text of the timing lines).
 std::string host_name();
 

@@ -25,6 +25,13 @@ namespace quask::tvcf {
 void readft(bool herz, int nh, const std::string& fname, int nt, double dt, correlation_array& ft_abs,
             correlation_array& ft_emi, const broaden_settings& shape);
 
+// Refuses an F(t) file of another kind: its title line (line 2) must name
+// `first_title` as the first column after the time ("abs_FC_Re" for the
+// optical functions, "RISC_Re" for the ISC ones). Throws quask::Fatal
+// naming the file, the kind expected and the title found. A file that
+// cannot be opened is left to readft.
+void check_ft_titles(const std::string& fname, const std::string& first_title, const std::string& kind);
+
 // Transforms order k of ft with the sign for_back: the function is padded
 // with zeros out to +-M in fftw_in, transformed (get_fftw) and the real part
 // taken: fo(i) = Re fftw_out(i + M), i = -nw..nw.
