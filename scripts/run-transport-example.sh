@@ -41,6 +41,13 @@ started=$SECONDS
 
 say() { echo "run-transport-example: $*"; }
 die() { say "$*" >&2; exit 1; }
+
+missing=()
+for p in ct-setup ct-pairs ct-tiling ct-jumpfreq ct-prune ct-walk ct-axismob ct-msdmob ct-anglemob \
+  ct-drift-setup ct-drift-solve; do
+  [ -x "$prefix/bin/$p.exe" ] || missing+=("$p")
+done
+((${#missing[@]} == 0)) || die "these programs are not built in this checkout: ${missing[*]}"
 step() { echo; echo "== $* ($((SECONDS - started)) s)"; }
 
 # need FILE...: every file exists and is not empty, or the run stops with
