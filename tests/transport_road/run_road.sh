@@ -67,9 +67,16 @@ if pgrep -x sge_qmaster > /dev/null; then
   fi
 elif [ "$(id -u)" -ne 0 ]; then
   reason="the test does not run as root, and the one-host cluster's daemons and root jobs need root"
-elif bash "$src/scripts/gridengine.sh" start "$queue" > "$work/gridengine.log" 2>&1; then
-  batch=gridengine
+else
   started_ge=1
+  if bash "$src/scripts/gridengine.sh" start "$queue" > "$work/gridengine.log" 2>&1; then
+    batch=gridengine
+  else
+    # A half-started cluster (say, a queue master without its execution
+    # daemon) is not left behind.
+    bash "$src/scripts/gridengine.sh" stop
+    started_ge=0
+  fi
 fi
 if [ -z "$batch" ]; then
   reason=${reason:-$(tail -n 3 "$work/gridengine.log" 2>/dev/null | tr '\n' ' ')}
@@ -305,5 +312,6 @@ if ((failures)); then
   say "$failures check(s) failed (project kept in $project)"
   exit 1
 fi
-say "the whole study ran through the driver on $batch; all checks passed"
+[ "$batch" = gridengine ] && on="Grid Engine" || on="the qsub stand-in"
+say "the whole study ran through the driver on $on; all checks passed"
 exit 0
