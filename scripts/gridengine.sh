@@ -51,9 +51,12 @@ configure() {
   fi
   wait_for 30 qconf -sh || die "the queue master did not start"
 
+  # Job shells are no login shells: a login bash reads /etc/profile, which
+  # sets PATH anew and so drops the search path the job took with -V.
   qconf -sconf global |
     sed -e 's/^min_uid .*/min_uid                      0/' \
-        -e 's/^min_gid .*/min_gid                      0/' >"$work/global"
+        -e 's/^min_gid .*/min_gid                      0/' \
+        -e 's/^login_shells .*/login_shells                 none/' >"$work/global"
   qconf -Mconf "$work/global" >/dev/null 2>&1
 
   qconf -ssconf |

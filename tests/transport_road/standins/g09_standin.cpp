@@ -9,8 +9,11 @@
 // energies ... < -0.50 < homo -0.20 < lumo -0.05 hartree. In the dimer
 // the two frontier pairs overlap and couple with strengths that decay
 // with the distance d of the molecules' centres:
-//   S(h1,h2) = 0.020 exp(-(d - 3.5)/1.2),  F(h1,h2) = -0.0040 exp(-(d - 3.5)/1.2)
+//   S(h1,h2) = 0.020 exp(-(d - 3.5)/1.2),  F(h1,h2) = -0.0080 exp(-(d - 3.5)/1.2)
 //   S(l1,l2) = 0.015 exp(-(d - 3.5)/1.4),  F(l1,l2) = +0.0030 exp(-(d - 3.5)/1.4)
+// so that the effective transfer integrals (F - S e) / (1 - S^2), e the
+// frontier orbital energy, are about -0.0040 and +0.0038 hartree at 3.5
+// Angstrom for holes and electrons: neither carrier's coupling cancels.
 // The dimer orbitals solve F C = S C E (Loewdin orthogonalisation), and
 // are printed as the log prints them: overlap as a lower triangle, the
 // orbitals in blocks of five with energies and coefficients in F10.5.
@@ -243,7 +246,7 @@ void pair_log(std::ostream& out, const Input& inp, bool dimer) {
       s[i + j * n] = s[j + i * n] = sv;
     };
     const double dh = std::exp(-(d - 3.5) / 1.2), dl = std::exp(-(d - 3.5) / 1.4);
-    set(m1.homo - 1, n1 + m2.homo - 1, -0.0040 * dh, 0.020 * dh);
+    set(m1.homo - 1, n1 + m2.homo - 1, -0.0080 * dh, 0.020 * dh);
     set(m1.homo, n1 + m2.homo, 0.0030 * dl, 0.015 * dl);
     std::vector<double> e, c;
     solve(n, f, s, e, c);

@@ -6,7 +6,7 @@ namespace quask::ct_setup {
 using transport::value;
 
 void write_job_header(transport::GeneratedText& job, const SetupSettings& s, int processors,
-                      EchoForm echo, ExportLine export_line) {
+                      EchoForm echo, ExportLine export_line, const std::string& sge_job_name) {
   const std::string& d = s.flagc;
   job.line({value(d), " -S /bin/bash"});
   job.line({value(d), " -o stdout.txt"});
@@ -19,6 +19,7 @@ void write_job_header(transport::GeneratedText& job, const SetupSettings& s, int
     job.line({value(d), " -pe mpich ", processors});
   }
   if (export_line == ExportLine::AfterResources) job.line({value(d), " -V"});
+  if (!is_pbs(s) && !sge_job_name.empty()) job.line({value(d), " -N ", sge_job_name});
   const std::string workdir = "$" + s.queue_type + "_O_WORKDIR";
   if (echo == EchoForm::AfterVariable) {
     job.line({"echo \"Working directory is ", workdir, "\""});

@@ -17,9 +17,15 @@ enum class EchoForm { AfterVariable, BeforeVariable };
 enum class ExportLine { None, AfterQueue, AfterResources };
 
 // Writes the header: shell, output and error files, queue, [export],
-// processor request of `processors`, [export], the working-directory echo
-// and the change into that directory.
+// processor request of `processors`, [export], [job name], the
+// working-directory echo and the change into that directory.
+//
+// Grid Engine names a job after its file and refuses a name that begins
+// with a digit (the pair jobs are NN-MM.pbs): a job whose file name does
+// not begin with a letter passes `sge_job_name`, which SGE headers carry
+// as "#$ -N name". PBS headers never carry it.
 void write_job_header(transport::GeneratedText& job, const SetupSettings& s, int processors,
-                      EchoForm echo, ExportLine export_line);
+                      EchoForm echo, ExportLine export_line,
+                      const std::string& sge_job_name = {});
 
 }  // namespace quask::ct_setup

@@ -61,7 +61,7 @@ void write_dimer(const std::string& path, const SetupSettings& s,
 void write_pair_job(const std::string& path, const SetupSettings& s, const std::string& nn,
                     const std::string& mm) {
   GeneratedText f(path);
-  write_job_header(f, s, s.ppn, EchoForm::AfterVariable, ExportLine::None);
+  write_job_header(f, s, s.ppn, EchoForm::AfterVariable, ExportLine::None, "pair" + nn + "-" + mm);
   f.lines({"if [ ${QUASK_ROOT}x != \"x\" ]; then",
            "  echo   QUASK_ROOT=$QUASK_ROOT",
            "  source $QUASK_ROOT/bin/.environment",

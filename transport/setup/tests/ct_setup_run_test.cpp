@@ -178,6 +178,12 @@ TEST(CtSetupRun, BodyCentredCellTwoDigitRanksAndEqualSpecies) {
   EXPECT_EQ(dir.read("01-14-H.inp"), "    3\n    3\n");
   EXPECT_EQ(dir.read("02-10-L.inp"), "    4\n    4\n");
   EXPECT_EQ(dir.read("02-10-calt.pbs").substr(0, 13), "#$ -S /bin/ba");
+  // Every pair job carries a name that Grid Engine accepts (a letter first).
+  for (const char* job : {"01-01-calt.pbs", "01-14-calt.pbs", "02-10-calt.pbs"}) {
+    const std::vector<std::string> lines = split_lines(dir.read(job));
+    ASSERT_GT(lines.size(), 5u) << job;
+    EXPECT_EQ(lines[5], "#$ -N pair" + std::string(job, 5)) << job;
+  }
   EXPECT_FALSE(quask::test_support::exists(dir.file("01-15-H.inp")));
 }
 

@@ -17,11 +17,12 @@ cs::SetupSettings queue(bool pbs) {
   return s;
 }
 
-std::string header(const cs::SetupSettings& s, int n, cs::EchoForm echo, cs::ExportLine v) {
+std::string header(const cs::SetupSettings& s, int n, cs::EchoForm echo, cs::ExportLine v,
+                   const std::string& sge_name = {}) {
   ScratchDir dir;
   {
     quask::transport::GeneratedText job("job.pbs");
-    cs::write_job_header(job, s, n, echo, v);
+    cs::write_job_header(job, s, n, echo, v, sge_name);
   }
   return dir.read("job.pbs");
 }
@@ -55,4 +56,22 @@ TEST(JobHeader, PbsAndSgeFormsAndExportPlaces) {
             "#PBS -V\n"
             "echo \"Working directory is \"$PBS_O_WORKDIR\n"
             "cd $PBS_O_WORKDIR\n");
+}
+
+// Grid Engine refuses a job named after a file that begins with a digit
+// (01-02.pbs): such a job carries its own name under SGE, never under PBS.
+TEST(JobHeader, SgeJobNameFollowsTheResourceAndExportLines) {
+  EXPECT_EQ(header(queue(false), 2, cs::EchoForm::AfterVariable, cs::ExportLine::AfterResources,
+                   "pair01-02"),
+            "#$ -S /bin/bash\n"
+            "#$ -o stdout.txt\n"
+            "#$ -e stderr.txt\n"
+            "#$ -q short\n"
+            "#$ -pe mpich 2\n"
+            "#$ -V\n"
+            "#$ -N pair01-02\n"
+            "echo \"Working directory is $SGE_O_WORKDIR\"\n"
+            "cd $SGE_O_WORKDIR\n");
+  EXPECT_EQ(header(queue(true), 2, cs::EchoForm::AfterVariable, cs::ExportLine::None, "pair01-02"),
+            header(queue(true), 2, cs::EchoForm::AfterVariable, cs::ExportLine::None));
 }
