@@ -43,10 +43,8 @@ std::string edit_f_q(__float128 v, int w, int d) {
   // The optional leading zero goes when the field is one column short.
   if (static_cast<int>(digits.size()) + (neg ? 1 : 0) == w + 1 && digits.starts_with("0."))
     digits.erase(0, 1);
-  std::string text;
-  if (neg) text += '-';
-  text += digits;
-  return right(text, w);
+  if (neg) digits.insert(digits.begin(), '-');
+  return right(digits, w);
 }
 
 std::string edit_e_q(__float128 v, int w, int d, int e) {
