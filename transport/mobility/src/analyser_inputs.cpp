@@ -9,6 +9,7 @@
 #include "quask/transport/config.hpp"
 #include "quask/transport/generated_text.hpp"
 #include "quask/transport/run_files.hpp"
+#include "quask/transport/snapshots.hpp"
 
 namespace quask::mobility {
 
@@ -38,13 +39,7 @@ AnalyserSettings read_analyser_config(const AnalyserKeys& wanted) {
     for (int k = 0; k < 3; ++k) s.cell_set[k] = keys[k].set_at != 0;
   }
   if (wanted.temp) s.temp_set = transport::find_key(keys, "temp")->set_at != 0;
-  if (!(s.tsnap > 0.0) || !std::isfinite(s.tsnap) || !std::isfinite(s.tsimu))
-    throw Fatal(" Error: tsimu and tsnap must be finite and tsnap positive (config.txt)");
-  const double q = std::round(s.tsimu / s.tsnap);
-  if (!(q >= 1.0) || q > 1e8)
-    throw Fatal(" Error: tsimu / tsnap gives " + std::string(q < 1.0 ? "no" : "too many") +
-                " snapshots per walk (config.txt)");
-  s.M = static_cast<int>(q);
+  s.M = transport::snapshot_count(s.tsimu, s.tsnap);
   if (s.dimen < 1 || s.dimen > 3)
     throw Fatal(" Error: dimen must be 1, 2 or 3 (config.txt gives " + std::to_string(s.dimen) +
                 ")");

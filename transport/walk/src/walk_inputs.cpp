@@ -10,6 +10,7 @@
 #include "quask/fortran_format.hpp"
 #include "quask/transport/config.hpp"
 #include "quask/transport/run_files.hpp"
+#include "quask/transport/snapshots.hpp"
 
 namespace quask::walk {
 
@@ -69,13 +70,7 @@ void read_settings(const WalkVariant& v, WalkSettings& s) {
   transport::read_config(file, keys);
   for (const char* required : {"tsimu", "tsnap", "nstep"})
     if (transport::find_key(keys, required)->set_at == 0) transport::missing_key(file, required);
-  if (!(s.tsnap > 0.0) || !std::isfinite(s.tsnap) || !std::isfinite(s.tsimu))
-    throw Fatal(" Error: tsimu and tsnap must be finite and tsnap positive (config.txt)");
-  const double q = std::round(s.tsimu / s.tsnap);
-  if (!(q >= 1.0) || q > 1e8)
-    throw Fatal(" Error: tsimu / tsnap gives " + std::string(q < 1.0 ? "no" : "too many") +
-                " snapshots per walk (config.txt)");
-  s.ntrack = static_cast<int>(q);
+  s.ntrack = transport::snapshot_count(s.tsimu, s.tsnap);
   if (s.mol_limit < 0 || s.mol_limit > 99)
     throw Fatal(" Error: mol_limit must lie in 0 .. 99 (config.txt)");
 }
