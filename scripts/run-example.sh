@@ -15,14 +15,9 @@ example=$top/examples/photophysics
 run=$example/run
 prefix=$top/install
 
-bash scripts/setup.sh
-
+bash scripts/build-install.sh
 mkdir -p "$top/build/tmp"
 export TMPDIR=$top/build/tmp
-
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
-cmake --build build
-cmake --install build --prefix "$prefix" > /dev/null
 
 # The MPICH launcher. Debian's mpirun is MPICH's when MPICH is the chosen
 # alternative; otherwise a launcher folder inside the build starts

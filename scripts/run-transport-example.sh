@@ -25,14 +25,9 @@ example=$top/examples/transport
 run=$example/run
 prefix=$top/install
 
-bash scripts/setup.sh
-
+bash scripts/build-install.sh
 mkdir -p "$top/build/tmp"
 export TMPDIR=$top/build/tmp
-
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
-cmake --build build
-cmake --install build --prefix "$prefix" > /dev/null
 
 export QUASK_ROOT=$prefix
 export PATH=$prefix/bin:$PATH
