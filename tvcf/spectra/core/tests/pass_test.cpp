@@ -6,7 +6,7 @@
 
 #include "quask/tvcf/core/kernel.hpp"
 #include "quask/tvcf/core/numeric.hpp"
-#include "quask/tvcf/core/optkern_flow.hpp"
+#include "quask/tvcf/core/run_flow.hpp"
 #include "quask/units.hpp"
 
 namespace qt = quask::tvcf;
