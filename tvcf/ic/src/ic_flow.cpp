@@ -22,11 +22,8 @@ void read_nradkern_input(const std::string& control, ic_inputfile& in, ic_dushin
   const fortran::KeyTable table = ic_tvcf_keys(in);
   // Checked before the report is copied: the log must not replace an input.
   read_section_to_run_log(control, "&ic_tvcf", table, in, [&] { check_ic_settings(in, control); });
-  const std::string logfile = trim(in.logfile);
   prepare_data(in);
-
-  log.open(logfile, std::ios::app);
-  if (!log) throw Fatal(" Error: can not open the log file " + logfile + ", stop!");
+  open_run_log(in, log);
   readdushinout(in, r, log);
 
   const std::string coulfile = trim(in.coulfile);
@@ -52,30 +49,16 @@ void finish_nradkern(const ic_inputfile& in, ic_dushindata& r, const std::vector
     h_ft[unt - i] = std::conj(h_ft[unt + i]);
   }
 
-  int singular = 0;
-  std::int64_t first = -1;
+  // The kernel leaves a singular point's determinant factor NaN.
+  KernelStats stats;
   for (std::size_t i = 0; i <= unt; ++i) {
     if (!std::isfinite(h_usqrt[i].real()) || !std::isfinite(h_usqrt[i].imag())) {
-      if (singular++ == 0) first = static_cast<std::int64_t>(i);
+      if (stats.singular++ == 0) stats.first_singular = static_cast<int>(i);
     }
   }
-  if (singular > 0) {
-    log << " Warning: " << singular
-        << " time point(s) with a singular kernel matrix (first at point " << first
-        << "); their values are not numbers\n";
-  }
-  // Values that are not finite beyond the singular points reported above
-  // (an absurd temperature or scale) stop the run before the file is written.
-  std::int64_t bad = 0;
-  for (std::size_t i = 0; i <= unt; ++i) {
-    const cplx v = h_ft[unt + i];
-    if (!std::isfinite(v.real()) || !std::isfinite(v.imag())) ++bad;
-  }
-  if (bad > singular) {
-    throw Fatal(" Error: the IC correlation function is not finite at " + std::to_string(bad) + " of the " +
-                std::to_string(nt + 1) + " time points, beyond the " + std::to_string(singular) +
-                " singular one(s) the log reports; check temp, freqscale, dscale and the data files, stop!");
-  }
+  write_singular_report(log, {{"IC", stats}});
+  require_finite_outside_singular({h_ft.data() + unt}, in.nt, stats.singular,
+                                  "the IC correlation function is");
   log << fortran::Format("(\"  nt : \",I20)")(nt) << '\n';
   log << ' ' << trim(in.ftfile) << '\n';
   log.flush();

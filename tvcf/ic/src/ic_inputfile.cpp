@@ -1,14 +1,8 @@
 #include "quask/tvcf/ic/ic_inputfile.hpp"
 
-#include <cmath>
-#include <limits>
-#include <utility>
 #include <vector>
 
 #include "quask/checked_io.hpp"
-#include "quask/errors.hpp"
-#include "quask/file.hpp"
-#include "quask/strings.hpp"
 
 namespace quask::tvcf::ic {
 
@@ -75,58 +69,18 @@ fortran::KeyTable ic_tvcf_keys(ic_inputfile& in) {
 
 void prepare_data(ic_inputfile& in) {
   if (in.evert == 0.0) in.evert = in.ead;
-  if (!(in.dt > 0.0) || !std::isfinite(in.dt)) {
-    throw Fatal(" Error: the time step dt must be positive, stop!");
-  }
-  const double q = (in.tmax - in.tmin) / in.dt;
-  if (!std::isfinite(q)) throw Fatal(" Error: the time range tmin..tmax/dt is not finite, stop!");
-  const double n = std::round(q);  // halves away from zero
-  if (n < 0.0) {
-    throw Fatal(" Error: tmax is below tmin, the number of time steps would be negative, stop!");
-  }
-  if (n + 1.0 > static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-    throw Fatal(" Error: too many time steps (tmax - tmin)/dt, stop!");
-  }
-  in.nt64 = static_cast<std::int64_t>(n);
-  in.nt = static_cast<int>(n);
+  in.nt = count_time_steps(in.tmin, in.tmax, in.dt);
+  in.nt64 = in.nt;
   // The IC function over -nt..nt, its determinant factors and a block of
   // each: 16 bytes a value.
-  check_memory((2.0 * n + 1.0) * 16.0 * 4.0, "the time grid of " + std::to_string(2 * in.nt64 + 1) + " points",
+  check_memory((2.0 * in.nt + 1.0) * 16.0 * 4.0, "the time grid of " + std::to_string(2 * in.nt64 + 1) + " points",
                "tmax - tmin or raise dt");
 }
 
-namespace {
-
-bool blank(const std::string& s) { return trim(s).empty(); }
-
-}  // namespace
-
 void check_ic_settings(const ic_inputfile& in, const std::string& control) {
-  if (!(in.temp >= 0.0) || !std::isfinite(in.temp)) {
-    throw Fatal(" Error: the temperature temp must be a finite value not below 0, stop!");
-  }
-  const std::pair<const char*, const std::string*> required[] = {
-      {"dsfile", &in.dsfile}, {"coulfile", &in.coulfile}, {"ftfile", &in.ftfile},
-      {"logfile", &in.logfile}};
-  for (const auto& [key, value] : required) {
-    if (blank(*value)) {
-      throw Fatal(std::string(" Error: the key ") + key + " must name a file in &ic_tvcf, stop!");
-    }
-  }
-  if (in.if_dcoupl && blank(in.dcouplfile)) {
-    throw Fatal(" Error: if_dcoupl needs the key dcouplfile in &ic_tvcf, stop!");
-  }
-  std::vector<named_file> inputs = {
-      {"control file", control}, {"dsfile", trim(in.dsfile)}, {"coulfile", trim(in.coulfile)}};
-  if (in.if_dcoupl) inputs.push_back({"dcouplfile", trim(in.dcouplfile)});
-  const std::vector<named_file> outputs = {{"ftfile", trim(in.ftfile)},
-                                           {"logfile", trim(in.logfile)}};
-  if (const auto clash = find_file_clash(inputs, outputs)) {
-    if (clash->with_output) throw Fatal(" Error: ftfile and logfile name the same file, stop!");
-    const named_file& out = outputs[clash->output];
-    throw Fatal(" Error: " + out.key + " " + out.name + " would replace the " +
-                inputs[clash->other].key + ", stop!");
-  }
+  std::vector<run_input> more = {{"non-adiabatic coupling file", "coulfile", in.coulfile}};
+  if (in.if_dcoupl) more.push_back({"derivative-coupling file", "dcouplfile", in.dcouplfile});
+  check_correlation_settings(in, control, more);
 }
 
 }  // namespace quask::tvcf::ic

@@ -57,6 +57,61 @@ TEST(IcSettings, PrepareDataDerivesEvertAndTheGrid) {
   }
 }
 
+// The IC grid is counted and refused as the optical one is: the same
+// messages from both readers' prepare_data.
+TEST(IcSettings, TimeGridRefusedAsTheOpticalGridIs) {
+  const double limit = 1073741823.0;  // (2^31 - 2) / 2: the grid -nt..nt countable in 32 bits
+  struct Case {
+    double tmin, tmax, dt;
+    const char* message;  // empty: the count itself is accepted
+  };
+  const Case cases[] = {
+      {0, 10, 0, " The time step dt must be positive and finite, stop!"},
+      {0, 10, -1, " The time step dt must be positive and finite, stop!"},
+      {0, 10, NAN, " The time step dt must be positive and finite, stop!"},
+      {0, 10, INFINITY, " The time step dt must be positive and finite, stop!"},
+      {10, 0, 1, " tmax is below tmin: the number of time steps is negative, stop!"},
+      {0, NAN, 1, " The number of time steps (tmax - tmin) / dt does not fit a 32-bit integer, stop!"},
+      {0, INFINITY, 1, " The number of time steps (tmax - tmin) / dt does not fit a 32-bit integer, stop!"},
+      {0, limit + 1, 1, " The number of time steps (tmax - tmin) / dt does not fit a 32-bit integer, stop!"},
+      {0, 1e12, 1e-3, " The number of time steps (tmax - tmin) / dt does not fit a 32-bit integer, stop!"},
+      {0, limit, 1, ""},
+  };
+  auto refusal = [](auto& in, auto prepare) -> std::string {
+    try {
+      prepare(in);
+    } catch (const Fatal& f) {
+      return f.what();
+    }
+    return "";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tmax) + " / " + std::to_string(c.dt));
+    ic_inputfile ic;
+    init(ic);
+    quask::tvcf::inputfile optical;
+    quask::tvcf::init(optical);
+    for (quask::tvcf::inputfile* in : {static_cast<quask::tvcf::inputfile*>(&ic), &optical}) {
+      in->tmin = c.tmin;
+      in->tmax = c.tmax;
+      in->dt = c.dt;
+    }
+    const std::string ic_says = refusal(ic, [](ic_inputfile& in) { prepare_data(in); });
+    const std::string optical_says =
+        refusal(optical, [](quask::tvcf::inputfile& in) { quask::tvcf::prepare_data(in); });
+    if (*c.message) {
+      EXPECT_EQ(ic_says, c.message);
+      EXPECT_EQ(optical_says, c.message);
+    } else {
+      // At the limit the count stands; only the memory of this machine may
+      // still refuse the grid.
+      for (const std::string& says : {ic_says, optical_says}) {
+        EXPECT_TRUE(says.empty() || says.find("GB of memory") != std::string::npos) << says;
+      }
+    }
+  }
+}
+
 TEST(IcSettings, SectionAcceptsEveryKeyOfTheGroup) {
   ictest::ScratchDir dir;
   const std::vector<std::string> lines = {
@@ -111,14 +166,40 @@ TEST(IcSettings, ChecksRefuseMissingNamesAndOutputsOverInputs) {
     return in;
   };
   EXPECT_NO_THROW(check_ic_settings(good(), "ctl"));
-  std::vector<ic_inputfile> bad(6, good());
-  bad[0].dsfile.clear();
-  bad[1].coulfile = "   ";
-  bad[2].ftfile = "nac.dat";
-  bad[3].logfile = "ctl";
-  bad[4].temp = -1;
-  bad[5].if_dcoupl = true;  // without dcouplfile
-  for (std::size_t i = 0; i < bad.size(); ++i) EXPECT_THROW(check_ic_settings(bad[i], "ctl"), Fatal) << i;
+  // The checks of every correlation family, with the IC's own input files.
+  struct Case {
+    void (*edit)(ic_inputfile&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {[](ic_inputfile& in) { in.dsfile.clear(); }, " The coupling file (key dsfile) is not given, stop!"},
+      {[](ic_inputfile& in) { in.coulfile = "   "; },
+       " The non-adiabatic coupling file (key coulfile) is not given, stop!"},
+      {[](ic_inputfile& in) { in.if_dcoupl = true; },
+       " The derivative-coupling file (key dcouplfile) is not given, stop!"},
+      {[](ic_inputfile& in) { in.ftfile = "nac.dat"; },
+       " The F(t) file nac.dat would replace the non-adiabatic coupling file, stop!"},
+      {[](ic_inputfile& in) {
+         in.if_dcoupl = true;
+         in.dcouplfile = "dc.dat";
+         in.logfile = "dc.dat";
+       },
+       " The log file dc.dat would replace the derivative-coupling file, stop!"},
+      {[](ic_inputfile& in) { in.logfile = "ctl"; }, " The log file ctl would replace the control file, stop!"},
+      {[](ic_inputfile& in) { in.logfile = "ft.dat"; },
+       " The F(t) file and the log file have the same name ft.dat, stop!"},
+      {[](ic_inputfile& in) { in.temp = -1; }, " The temperature temp must be a finite value not below 0, stop!"},
+  };
+  for (const Case& c : cases) {
+    ic_inputfile in = good();
+    c.edit(in);
+    try {
+      check_ic_settings(in, "ctl");
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const Fatal& f) {
+      EXPECT_EQ(std::string(f.what()), c.message);
+    }
+  }
 }
 
 TEST(FixedColumns, FieldsReadAsFortranFDescriptors) {

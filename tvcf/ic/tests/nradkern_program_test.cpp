@@ -222,11 +222,14 @@ TEST(Nradkern, StopsOnBadInputLeaveTheFtFileAlone) {
        true},
       {"missing coupling file", with({"coulfile = none.dat"}), " Error"},
       {"key of another section", with({"herz = .true."}), ""},
-      {"zero time step", with({"dt = 0"}), " Error"},
-      {"negative temperature", with({"temp = -5"}), " Error"},
-      {"output over an input", with({"ftfile = nac.dat"}), " Error"},
+      {"zero time step", with({"dt = 0"}), " The time step dt must be positive and finite, stop!\n"},
+      {"negative temperature", with({"temp = -5"}),
+       " The temperature temp must be a finite value not below 0, stop!\n"},
+      {"output over an input", with({"ftfile = nac.dat"}),
+       " The F(t) file nac.dat would replace the non-adiabatic coupling file, stop!\n"},
       {"log over the conversion report", with({"logfile = .input.convert"}), " The log file"},
-      {"no coupling file name", {"dsfile = ds.dat", "ftfile = ft.dat", "tmax = 20", "dt = 10"}, " Error"},
+      {"no coupling file name", {"dsfile = ds.dat", "ftfile = ft.dat", "tmax = 20", "dt = 10"},
+       " The non-adiabatic coupling file (key coulfile) is not given, stop!\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -188,23 +188,27 @@ void derive_widths(inputfile& in) {
 
 }  // namespace
 
-void prepare_data(inputfile& in) {
-  in.nh = in.herz ? 2 : 0;
-  if (in.isgauss) derive_widths(in);
-
-  if (!(in.dt > 0.0) || !std::isfinite(in.dt)) {
+int count_time_steps(double tmin, double tmax, double dt) {
+  if (!(dt > 0.0) || !std::isfinite(dt)) {
     throw Fatal(" The time step dt must be positive and finite, stop!");
   }
-  const double q = std::round((in.tmax - in.tmin) / in.dt);  // halves away from zero
+  const double q = std::round((tmax - tmin) / dt);  // halves away from zero
   // The grid -nt..nt must be countable in 32 bits.
   const double limit = (static_cast<double>(std::numeric_limits<std::int32_t>::max()) - 1.0) / 2.0;
   if (!std::isfinite(q) || q > limit || q < -limit) {
     throw Fatal(" The number of time steps (tmax - tmin) / dt does not fit a 32-bit integer, stop!");
   }
-  in.nt = static_cast<int>(q);
-  if (in.nt < 0) {
+  if (q < 0.0) {
     throw Fatal(" tmax is below tmin: the number of time steps is negative, stop!");
   }
+  return static_cast<int>(q);
+}
+
+void prepare_data(inputfile& in) {
+  in.nh = in.herz ? 2 : 0;
+  if (in.isgauss) derive_widths(in);
+
+  in.nt = count_time_steps(in.tmin, in.tmax, in.dt);
   // The correlation functions of both passes, whole grid and block, with
   // their determinant factors: 16 bytes a value.
   const double orders = in.herz ? 3.0 : 1.0;
@@ -226,28 +230,32 @@ std::optional<file_clash> find_file_clash(const std::vector<named_file>& inputs,
   return std::nullopt;
 }
 
-void check_correlation_settings(const inputfile& in, const std::string& control) {
-  const std::string dsfile = trim(in.dsfile);
+void check_correlation_settings(const inputfile& in, const std::string& control,
+                                const std::vector<run_input>& more_inputs) {
+  std::vector<run_input> inputs = {{"coupling file", "dsfile", trim(in.dsfile)}};
+  if (in.herz) inputs.push_back({"dipole file", "ddplfile", trim(in.ddplfile)});
+  for (const run_input& more : more_inputs) inputs.push_back({more.role, more.key, trim(more.name)});
   const std::string ftfile = trim(in.ftfile);
   const std::string logfile = trim(in.logfile);
-  const std::string ddplfile = trim(in.ddplfile);
-  if (dsfile.empty()) throw Fatal(" The coupling file (key dsfile) is not given, stop!");
-  if (ftfile.empty()) throw Fatal(" The F(t) file (key ftfile) is not given, stop!");
-  if (logfile.empty()) throw Fatal(" The log file (key logfile) is not given, stop!");
-  if (in.herz && ddplfile.empty()) {
-    throw Fatal(" The dipole file (key ddplfile) is not given, stop!");
-  }
 
-  std::vector<named_file> inputs = {{"control file", control}, {"coupling file", dsfile}};
-  if (in.herz) inputs.push_back({"dipole file", ddplfile});
+  auto require = [](const std::string& role, const std::string& key, const std::string& name) {
+    if (name.empty()) throw Fatal(" The " + role + " (key " + key + ") is not given, stop!");
+  };
+  require(inputs[0].role, inputs[0].key, inputs[0].name);
+  require("F(t) file", "ftfile", ftfile);
+  require("log file", "logfile", logfile);
+  for (std::size_t k = 1; k < inputs.size(); ++k) require(inputs[k].role, inputs[k].key, inputs[k].name);
+
+  std::vector<named_file> named = {{"control file", control}};
+  for (const run_input& i : inputs) named.push_back({i.role, i.name});
   const std::vector<named_file> outputs = {{"F(t) file", ftfile}, {"log file", logfile}};
-  if (const auto clash = find_file_clash(inputs, outputs)) {
+  if (const auto clash = find_file_clash(named, outputs)) {
     if (clash->with_output) {
       throw Fatal(" The F(t) file and the log file have the same name " + ftfile + ", stop!");
     }
     const named_file& out = outputs[clash->output];
     throw Fatal(" The " + out.key + " " + out.name + " would replace the " +
-                inputs[clash->other].key + ", stop!");
+                named[clash->other].key + ", stop!");
   }
   if (!(in.temp >= 0.0) || !std::isfinite(in.temp)) {
     throw Fatal(" The temperature temp must be a finite value not below 0, stop!");

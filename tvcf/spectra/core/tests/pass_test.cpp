@@ -1,12 +1,17 @@
-// Working Duschinsky matrix, displacement and frequencies of each pass.
+// Working Duschinsky matrix, displacement and frequencies of each pass, and
+// the report of a run.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "quask/errors.hpp"
 #include "quask/tvcf/core/kernel.hpp"
 #include "quask/tvcf/core/numeric.hpp"
-#include "quask/tvcf/core/optkern_flow.hpp"
+#include "quask/tvcf/core/run_flow.hpp"
 #include "quask/units.hpp"
 
 namespace qt = quask::tvcf;
@@ -194,4 +199,41 @@ TEST(Passes, ThermalFactorsStayFiniteOrEndAtZeroTemperature) {
   in.temp = 0.0;
   qt::set_pass(in, r, qt::Pass::emi);  // must return (infinite factors)
   EXPECT_FALSE(std::isfinite(r.invz2det[0]));
+}
+
+// The report of singular points on the log and the refusal of values that
+// are not finite beyond them, shared by every family.
+TEST(RunReport, SingularPointsPerPassInTheOrderGiven) {
+  std::ostringstream log;
+  qt::write_singular_report(log, {{"emi", {0, -1}}, {"abs", {2, 5}}, {"IC", {1, 0}}});
+  EXPECT_EQ(log.str(),
+            " Warning: singular b+a or b-a matrix at 2 time point(s) of the abs pass (first at point 5); "
+            "their values are NaN\n"
+            " Warning: singular b+a or b-a matrix at 1 time point(s) of the IC pass (first at point 0); "
+            "their values are NaN\n");
+  std::ostringstream none;
+  qt::write_singular_report(none, {{"emi", {}}, {"abs", {}}});
+  EXPECT_EQ(none.str(), "");
+}
+
+TEST(RunReport, ValuesNotFiniteBeyondTheSingularPointsAreRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  // Two functions over -3..3; only the points 0..3 count, and a point counts
+  // once however many of its values are not finite.
+  std::vector<cplx> a(7, cplx(1.0, 0.0)), b(7, cplx(0.5, 0.5));
+  a[0] = cplx(nan, 0.0);  // point -3: the mirror, not counted
+  a[4] = cplx(nan, 0.0);  // point 1
+  b[4] = cplx(0.0, inf);  // point 1 again
+  b[6] = cplx(inf, 0.0);  // point 3
+  const std::vector<const cplx*> values = {a.data() + 3, b.data() + 3};
+  EXPECT_NO_THROW(qt::require_finite_outside_singular(values, 3, 2, "the functions are"));
+  try {
+    qt::require_finite_outside_singular(values, 3, 1, "the functions are");
+    ADD_FAILURE() << "accepted";
+  } catch (const quask::Fatal& f) {
+    EXPECT_EQ(std::string(f.what()),
+              " Error: the functions are not finite at 2 of the 4 time points, beyond the 1 singular one(s) "
+              "the log reports; check temp, freqscale, dscale and the data files, stop!");
+  }
 }

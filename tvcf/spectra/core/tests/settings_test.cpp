@@ -75,6 +75,16 @@ TEST(Settings, UnusableGridsAreRefused) {
   }
 }
 
+TEST(Settings, TimeStepCountUpToTheLimitOfTheGrid) {
+  // The grid -nt..nt must be countable in 32 bits: nt up to (2^31 - 2) / 2.
+  const double limit = 1073741823.0;
+  EXPECT_EQ(qt::count_time_steps(0, limit, 1), 1073741823);
+  EXPECT_EQ(qt::count_time_steps(0, limit + 0.49, 1), 1073741823);
+  EXPECT_EQ(qt::count_time_steps(0, -0.4, 1), 0);  // rounds to zero, not below
+  EXPECT_THROW(qt::count_time_steps(0, limit + 0.5, 1), quask::Fatal);
+  EXPECT_THROW(qt::count_time_steps(limit + 1, 0, 1), quask::Fatal);
+}
+
 TEST(Settings, BroadeningWidthsFromTheFirstGiven) {
   const double ln4 = 1.3862943611198906, two_sqrt_ln4 = std::sqrt(ln4) + std::sqrt(ln4);
   auto base = [] {

@@ -4,24 +4,24 @@
 
 namespace quask::tvcf::mpi {
 
-void bcast_mode_model(inputfile& in, dushindata& r) {
-  bcast(r.nmode);
+void bcast_mode_model(const world& w, inputfile& in, dushindata& r) {
+  bcast(w, r.nmode);
   const int n = r.nmode;
   const int nn = n * n;
-  bcast(in.nt);
-  bcast(in.dt);
-  bcast(r.invz2det, 2);
-  bcast(in.temp);
-  bcast(r.omegag, n);
-  bcast(r.omegae, n);
-  bcast(r.d, n);
-  bcast(r.d1, n);
-  bcast(r.d2, n);
-  bcast(r.s, nn);
-  bcast(r.s1, nn);
-  bcast(r.s2, nn);
-  bcast(r.iscal, nn);
-  bcast(in.dushin);
+  bcast(w, in.nt);
+  bcast(w, in.dt);
+  bcast(w, r.invz2det, 2);
+  bcast(w, in.temp);
+  bcast(w, r.omegag, n);
+  bcast(w, r.omegae, n);
+  bcast(w, r.d, n);
+  bcast(w, r.d1, n);
+  bcast(w, r.d2, n);
+  bcast(w, r.s, nn);
+  bcast(w, r.s1, nn);
+  bcast(w, r.s2, nn);
+  bcast(w, r.iscal, nn);
+  bcast(w, in.dushin);
   r.invz2.resize(static_cast<std::size_t>(n));
 }
 
@@ -30,16 +30,16 @@ MpiDistribution::MpiDistribution(const world& w, int inputfile::*convention, sha
       extra_(std::move(extra)) {}
 
 void MpiDistribution::share_model(inputfile& in, dushindata& r) {
-  bcast_mode_model(in, r);
-  bcast(in.herz);
-  bcast(in.*convention_);
-  bcast(in.edma);
-  bcast(in.edme);
+  bcast_mode_model(w_, in, r);
+  bcast(w_, in.herz);
+  bcast(w_, in.*convention_);
+  bcast(w_, in.edma);
+  bcast(w_, in.edme);
   const int n = r.nmode;
   if (in.herz) {
-    bcast(r.mu0);
-    bcast(r.mu1, n);
-    bcast(r.mu2, n * n);
+    bcast(w_, r.mu0);
+    bcast(w_, r.mu1, n);
+    bcast(w_, r.mu2, n * n);
   }
   herz_ = in.herz;
   if (extra_) extra_(w_, in, r);
@@ -60,9 +60,9 @@ void MpiDistribution::gather_values(const std::vector<block_values>& arrays, int
     blocks.push_back({arrays[k].mine, arrays[k].whole, static_cast<int>(200 * k)});
   }
   if (w_.myid == 0) {
-    receive_blocks(blocks, sn_, cn_);
+    receive_blocks(w_, blocks, sn_, cn_);
   } else {
-    send_blocks(blocks, n_tau);
+    send_blocks(w_, blocks, n_tau);
   }
 }
 
@@ -90,12 +90,11 @@ void MpiDistribution::gather(const block_data& mine, ft_data* f, KernelStats& em
   abs.first_singular = reduce_min_index(mine.stats_abs.first_singular);
 }
 
-int run_mpi_correlation(int argc, char** argv, int inputfile::*convention, const share_extra& extra,
-                        void (*run)(const std::string& control, Distribution& dist)) {
+int run_mpi_correlation(int argc, char** argv, const MpiFamily& family) {
   return run_mpi_program(argc, argv, [&](const world& w) {
     const std::string control = argc > 1 ? argv[1] : std::string();
-    MpiDistribution dist(w, convention, extra);
-    run(control, dist);
+    MpiDistribution dist(w, family.convention, family.share);
+    family.run(control, dist);
   });
 }
 

@@ -19,33 +19,33 @@ mpi_kind get_mpi_kind() {
   return k;
 }
 
-void bcast(int& v) { MPI_Bcast(&v, 1, MPI_INT, 0, MPI_COMM_WORLD); }
-void bcast(double& v) { MPI_Bcast(&v, 1, MPI_DOUBLE, 0, MPI_COMM_WORLD); }
-void bcast(bool& v) {
+void bcast(const world&, int& v) { MPI_Bcast(&v, 1, MPI_INT, 0, MPI_COMM_WORLD); }
+void bcast(const world& w, double& v) { MPI_Bcast(&v, 1, w.kind.mpi_kind_real, 0, MPI_COMM_WORLD); }
+void bcast(const world&, bool& v) {
   int i = v ? 1 : 0;
   MPI_Bcast(&i, 1, MPI_INT, 0, MPI_COMM_WORLD);
   v = i != 0;
 }
-void bcast(double* v, int count) { MPI_Bcast(v, count, MPI_DOUBLE, 0, MPI_COMM_WORLD); }
-void bcast(std::vector<double>& v, int count) {
-  v.resize(static_cast<std::size_t>(count));
-  MPI_Bcast(v.data(), count, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+void bcast(const world& w, double* v, int count) {
+  MPI_Bcast(v, count, w.kind.mpi_kind_real, 0, MPI_COMM_WORLD);
 }
-void bcast(std::vector<int>& v, int count) {
+void bcast(const world& w, std::vector<double>& v, int count) {
+  v.resize(static_cast<std::size_t>(count));
+  MPI_Bcast(v.data(), count, w.kind.mpi_kind_real, 0, MPI_COMM_WORLD);
+}
+void bcast(const world&, std::vector<int>& v, int count) {
   v.resize(static_cast<std::size_t>(count));
   MPI_Bcast(v.data(), count, MPI_INT, 0, MPI_COMM_WORLD);
 }
 
-void send_blocks(const std::vector<block_array>& arrays, int n_tau) {
-  int myid = 0;
-  MPI_Comm_rank(MPI_COMM_WORLD, &myid);
+void send_blocks(const world& w, const std::vector<block_array>& arrays, int n_tau) {
   for (const auto& a : arrays) {
-    MPI_Send(const_cast<std::complex<double>*>(a.mine), n_tau, MPI_C_DOUBLE_COMPLEX, 0,
-             myid + a.tag_offset, MPI_COMM_WORLD);
+    MPI_Send(const_cast<std::complex<double>*>(a.mine), n_tau, w.kind.mpi_kind_complex, 0,
+             w.myid + a.tag_offset, MPI_COMM_WORLD);
   }
 }
 
-void receive_blocks(const std::vector<block_array>& arrays, const std::vector<int>& sn,
+void receive_blocks(const world& w, const std::vector<block_array>& arrays, const std::vector<int>& sn,
                     const std::vector<int>& cn) {
   const int np = static_cast<int>(sn.size());
   for (const auto& a : arrays) {
@@ -53,7 +53,7 @@ void receive_blocks(const std::vector<block_array>& arrays, const std::vector<in
   }
   for (int k = 1; k < np; ++k) {
     for (const auto& a : arrays) {
-      MPI_Recv(a.whole + sn[k], cn[k], MPI_C_DOUBLE_COMPLEX, k, k + a.tag_offset, MPI_COMM_WORLD,
+      MPI_Recv(a.whole + sn[k], cn[k], w.kind.mpi_kind_complex, k, k + a.tag_offset, MPI_COMM_WORLD,
                MPI_STATUS_IGNORE);
     }
   }
@@ -98,6 +98,7 @@ int run_mpi_program(int argc, char** argv, const std::function<void(const world&
   int len = 0;
   MPI_Get_processor_name(name, &len);
   w.processor_name = std::string(name);
+  w.kind = get_mpi_kind();
   try {
     body(w);
   } catch (const Fatal& f) {

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "quask/errors.hpp"
-#include "quask/tvcf/core/optkern_flow.hpp"
+#include "quask/tvcf/optical/optkern.hpp"
 
 int main(int argc, char** argv) {
   return quask::run_program([&] {
     const std::string control = argc > 1 ? argv[1] : "";
     quask::tvcf::SerialDistribution serial;
-    quask::tvcf::run_optkern(control, serial);
+    quask::tvcf::optical::run_optkern(control, serial);
     return 0;
   });
 }

@@ -3,11 +3,11 @@
 #include "quask/errors.hpp"
 #include "quask/strings.hpp"
 #include "quask/tvcf/core/dushindata.hpp"
-#include "quask/tvcf/core/ftfile.hpp"
 #include "quask/tvcf/spectrum/fft_transform.hpp"
 #include "quask/tvcf/core/inputfile.hpp"
 #include "optshape.hpp"
 #include "quask/tvcf/core/readdushin.hpp"
+#include "quask/tvcf/optical/optkern.hpp"
 #include "quask/tvcf/spectrum/spectrum_checks.hpp"
 #include "quask/tvcf/spectrum/spectrum_ft.hpp"
 #include "quask/tvcf/spectrum/spectrum_log.hpp"
@@ -33,7 +33,7 @@ int optshape(const std::vector<std::string>& args) {
   prepare_data(in);
   spectrum_run run;
   dushindata model;
-  check_ft_titles(in.ftfile, kOpticalFtTitles[1], "an optical");
+  check_ft_titles(in.ftfile, optical::kOpticalFtTitles[1], "an optical");
   open_spectrum_run(in, run, [&](std::ostream& log) { readdushinout(in, model, log); });
   const spectrum_grid& grid = run.grid;
   std::ofstream& log = run.log;

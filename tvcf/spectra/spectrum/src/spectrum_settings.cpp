@@ -2,7 +2,7 @@
 
 #include "quask/errors.hpp"
 #include "quask/strings.hpp"
-#include "quask/tvcf/core/optkern_flow.hpp"
+#include "quask/tvcf/core/run_flow.hpp"
 
 namespace quask::tvcf {
 

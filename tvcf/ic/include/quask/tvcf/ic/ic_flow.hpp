@@ -14,7 +14,7 @@
 
 #include "quask/tvcf/ic/ic_dushindata.hpp"
 #include "quask/tvcf/ic/ic_inputfile.hpp"
-#include "quask/tvcf/core/optkern_flow.hpp"
+#include "quask/tvcf/core/run_flow.hpp"
 
 namespace quask::tvcf::ic {
 

@@ -45,14 +45,16 @@ void init(ic_inputfile& in);
 // outlive the table).
 fortran::KeyTable ic_tvcf_keys(ic_inputfile& in);
 
-// evert := ead when evert is exactly 0; nt from tmin, tmax and dt (nearest
-// integer, halves away from zero). dt <= 0, a negative nt, or nt + 1
-// outside the 32-bit range throw quask::Fatal.
+// evert := ead when evert is exactly 0; nt (and nt64) from tmin, tmax and
+// dt by the core's count_time_steps, whose refusals it shares; a grid
+// beyond the machine's memory is refused too.
 void prepare_data(ic_inputfile& in);
 
 // Checks made once the section is read, before any other file is opened:
-// temp >= 0, the file names that the run needs are given, no output file
-// (log, F(t) file) is one of the input files. Throws quask::Fatal.
+// the core's checks of a correlation run (check_correlation_settings) with
+// the IC's own input files: the non-adiabatic coupling file (coulfile) and,
+// with if_dcoupl, the derivative-coupling file (dcouplfile). Throws
+// quask::Fatal.
 void check_ic_settings(const ic_inputfile& in, const std::string& control);
 
 }  // namespace quask::tvcf::ic

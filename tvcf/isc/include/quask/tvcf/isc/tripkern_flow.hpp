@@ -3,9 +3,9 @@
 // "abs") of the "&isc_tvcf" section, written to the ISC F(t) file that
 // tripshape reads.
 //
-// The family is a thin layer on the optical correlation core: the ISC
-// settings and coupling-file reader (quask_isc), the optical kernel,
-// pass set-up, completion and MPI layer called with the ISC options.
+// The family is a thin layer on the correlation core: the ISC settings and
+// coupling-file reader (quask_isc), the core's kernel, pass set-up,
+// completion and run (run_correlation) called with the ISC options.
 #pragma once
 
 #include <fstream>
@@ -14,7 +14,7 @@
 #include "quask/tvcf/core/dushindata.hpp"
 #include "quask/tvcf/core/ftfile.hpp"
 #include "quask/tvcf/core/inputfile.hpp"
-#include "quask/tvcf/core/optkern_flow.hpp"
+#include "quask/tvcf/core/run_flow.hpp"
 
 namespace quask::tvcf::isc {
 

@@ -1,5 +1,5 @@
-// The completed optical correlation functions on the grid -nt..nt and the
-// F(t) file that carries them to the spectrum program.
+// The completed correlation functions of the two passes on the grid
+// -nt..nt and the F(t) file that carries them to the spectrum programs.
 #pragma once
 
 #include <array>
@@ -36,19 +36,15 @@ struct ft_data {
 // root of its pass and mirroring to negative times as complex conjugates.
 void complete_functions(ft_data& f, dushindata& r);
 
-// Column titles of the F(t) file: the time, then per order the real and
-// imaginary parts of the absorption-side and the emission-side function.
+// Column titles of the F(t) file, each family's own: the time, then per
+// order the real and imaginary parts of the absorption-side ("abs" pass)
+// and the emission-side ("emi" pass) function.
 using ft_titles = std::array<const char*, 13>;
-inline constexpr ft_titles kOpticalFtTitles = {
-    "#time(fs)",   "abs_FC_Re",   "abs_FC_Im",   "emi_FC_Re", "emi_FC_Im",
-    "abs_FCHT_Re", "abs_FCHT_Im", "emi_FCHT_Re", "emi_FCHT_Im", "abs_HT_Re",
-    "abs_HT_Im",   "emi_HT_Re",   "emi_HT_Im"};
 
 // Writes the F(t) file: "#F(t) file", the title line (the first 5 titles,
 // or all 13 with herz), one row per point -nt..nt (4 values, or 12 with
 // herz). Creates or replaces the file; a file that cannot be written throws
 // quask::Fatal.
-void write_ftfile(const std::string& name, const ft_data& f, double dt,
-                  const ft_titles& titles = kOpticalFtTitles);
+void write_ftfile(const std::string& name, const ft_data& f, double dt, const ft_titles& titles);
 
 }  // namespace quask::tvcf

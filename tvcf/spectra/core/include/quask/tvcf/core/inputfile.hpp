@@ -116,9 +116,15 @@ void add_correlation_keys(fortran::KeyTable& t, inputfile& in, int name_length);
 // output names, ending with `prefix`.
 void add_spectrum_keys(fortran::KeyTable& t, inputfile& in);
 
-// Derived settings: nh, the broadening widths when isgauss, and nt.
-// A dt that is not positive, a point count that is not finite or does not
-// fit 32 bits, or a negative nt throws quask::Fatal with a clear message.
+// The number of time steps nt of the grid 0..nt: the integer nearest to
+// (tmax - tmin) / dt, halves away from zero. Every family counts its grid
+// here. A dt that is not positive and finite, a count that is not finite or
+// whose grid -nt..nt cannot be counted in 32 bits (|nt| above
+// (2^31 - 2) / 2), or a negative count throws quask::Fatal.
+int count_time_steps(double tmin, double tmax, double dt);
+
+// Derived settings: nh, the broadening widths when isgauss, and nt
+// (count_time_steps).
 void prepare_data(inputfile& in);
 
 // A file of the run with the key (or role) that names it.
@@ -138,10 +144,21 @@ struct file_clash {
 std::optional<file_clash> find_file_clash(const std::vector<named_file>& inputs,
                                           const std::vector<named_file>& outputs);
 
-// Checks of a correlation run made once the section is read: temp >= 0,
-// the required names given, no output file named like an input file
-// (control file `control`, coupling file, dipole file with herz). Throws
-// quask::Fatal.
-void check_correlation_settings(const inputfile& in, const std::string& control);
+// An input file of a correlation run beyond the control and coupling
+// files, as a family names it.
+struct run_input {
+  std::string role;  // "dipole file", ...: the name in messages
+  std::string key;   // "ddplfile", ...
+  std::string name;  // as given (trailing blanks do not count)
+};
+
+// Checks of a correlation run made once the section is read, shared by
+// every family: the names of the coupling file, the F(t) file, the log
+// file, with herz the dipole file and then each of `more_inputs` given; no
+// output file named like an input file (control file `control`, coupling
+// file, the dipole file with herz, `more_inputs`) or like the other output;
+// temp >= 0. Throws quask::Fatal.
+void check_correlation_settings(const inputfile& in, const std::string& control,
+                                const std::vector<run_input>& more_inputs = {});
 
 }  // namespace quask::tvcf

@@ -10,14 +10,14 @@
 #include "quask/tvcf/core/dushindata.hpp"
 #include "quask/tvcf/core/inputfile.hpp"
 #include "quask/tvcf/mpi/mpi_layer.hpp"
-#include "quask/tvcf/core/optkern_flow.hpp"
+#include "quask/tvcf/core/run_flow.hpp"
 
 namespace quask::tvcf::mpi {
 
 // From rank 0 to every rank, in a fixed order: nmode, nt, dt, invz2det,
 // temp, both frequency sets, the displacements, the Duschinsky matrices,
 // iscal and dushin; invz2 is sized to nmode. Call on every rank.
-void bcast_mode_model(inputfile& in, dushindata& r);
+void bcast_mode_model(const world& w, inputfile& in, dushindata& r);
 
 // A family's broadcasts beyond the shared pass model (same order on every
 // rank).
@@ -46,9 +46,17 @@ class MpiDistribution : public Distribution {
   bool herz_ = false;
 };
 
-// The MPI program of a correlation family: run_mpi_program around `run`
-// with an MpiDistribution; argv[1] is the control file.
-int run_mpi_correlation(int argc, char** argv, int inputfile::*convention, const share_extra& extra,
-                        void (*run)(const std::string& control, Distribution& dist));
+// What a family's MPI program adds to the shared distribution: the field
+// of the settings that holds its Duschinsky convention, its broadcasts
+// beyond the shared model, and its whole run.
+struct MpiFamily {
+  int inputfile::*convention;
+  share_extra share;
+  void (*run)(const std::string& control, Distribution& dist);
+};
+
+// The MPI program of a correlation family: run_mpi_program around
+// family.run with an MpiDistribution; argv[1] is the control file.
+int run_mpi_correlation(int argc, char** argv, const MpiFamily& family);
 
 }  // namespace quask::tvcf::mpi

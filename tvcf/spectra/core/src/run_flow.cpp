@@ -1,6 +1,5 @@
-// Steps of the optical correlation programs, shared by optkern and
-// optkern-mpi.
-#include "quask/tvcf/core/optkern_flow.hpp"
+// The run of a correlation program, shared by every family.
+#include "quask/tvcf/core/run_flow.hpp"
 
 #include <unistd.h>
 
@@ -15,9 +14,7 @@
 #include "quask/section_reader.hpp"
 #include "quask/strings.hpp"
 #include "quask/time_stamp.hpp"
-#include "quask/tvcf/core/getdpl.hpp"
 #include "quask/tvcf/core/numeric.hpp"
-#include "quask/tvcf/core/readdushin.hpp"
 #include "quask/units.hpp"
 
 namespace quask::tvcf {
@@ -44,17 +41,6 @@ void open_run_log(const inputfile& in, std::ofstream& log) {
   const std::string logfile = trim(in.logfile);
   log.open(logfile, std::ios::out | std::ios::app | std::ios::binary);
   if (!log) throw Fatal(" Can not open the log file " + logfile + ", stop!");
-}
-
-void read_optkern_input(const std::string& control, inputfile& in, dushindata& r,
-                        std::ofstream& log) {
-  init(in);
-  read_section_to_run_log(control, "&spec_tvcf", spec_tvcf_keys(in), in,
-                           [&] { check_correlation_settings(in, control); });
-  prepare_data(in);
-  open_run_log(in, log);
-  readdushinout(in, r, log);
-  if (in.herz) getdpl(in, r);
 }
 
 void set_thermal_factors(const inputfile& in, dushindata& r) {
@@ -179,13 +165,12 @@ void write_timing_line(std::ostream& log, const std::string& node, int myid, Pas
   log.flush();
 }
 
-void write_singular_report(std::ostream& log, const KernelStats& emi, const KernelStats& abs) {
-  const std::pair<const char*, const KernelStats*> passes[2] = {{"emi", &emi}, {"abs", &abs}};
-  for (const auto& p : passes) {
-    if (p.second->singular == 0) continue;
-    log << " Warning: singular b+a or b-a matrix at " << p.second->singular
-        << " time point(s) of the " << p.first << " pass (first at point "
-        << p.second->first_singular << "); their values are NaN\n";
+void write_singular_report(std::ostream& log, const std::vector<pass_stats>& passes) {
+  for (const pass_stats& p : passes) {
+    if (p.stats.singular == 0) continue;
+    log << " Warning: singular b+a or b-a matrix at " << p.stats.singular
+        << " time point(s) of the " << p.pass << " pass (first at point "
+        << p.stats.first_singular << "); their values are NaN\n";
   }
   log.flush();
 }
@@ -208,23 +193,21 @@ void Distribution::gather(const block_data& mine, ft_data* f, KernelStats& emi, 
   abs = mine.stats_abs;
 }
 
-void require_finite_outside_singular(const ft_data& f, int singular) {
-  const int orders = f.herz ? 3 : 1;
+void require_finite_outside_singular(const std::vector<const cplx*>& values, int nt, int singular,
+                                     const std::string& functions) {
+  auto finite = [](const cplx& v) { return std::isfinite(v.real()) && std::isfinite(v.imag()); };
   int bad = 0;
-  for (int itau = 0; itau <= f.nt; ++itau) {
-    for (int k = 0; k < orders; ++k) {
-      const cplx a = f.abs(k, itau);
-      const cplx e = f.emi(k, itau);
-      if (!std::isfinite(a.real()) || !std::isfinite(a.imag()) || !std::isfinite(e.real()) ||
-          !std::isfinite(e.imag())) {
+  for (int itau = 0; itau <= nt; ++itau) {
+    for (const cplx* v : values) {
+      if (!finite(v[itau])) {
         ++bad;
         break;
       }
     }
   }
   if (bad <= singular) return;
-  throw Fatal(" Error: the correlation functions are not finite at " + std::to_string(bad) + " of the " +
-              std::to_string(f.nt + 1) + " time points, beyond the " + std::to_string(singular) +
+  throw Fatal(" Error: " + functions + " not finite at " + std::to_string(bad) + " of the " +
+              std::to_string(nt + 1) + " time points, beyond the " + std::to_string(singular) +
               " singular one(s) the log reports; check temp, freqscale, dscale and the data files, stop!");
 }
 
@@ -251,16 +234,18 @@ void run_correlation(const std::string& control, Distribution& dist,
   b = block_data{};
 
   if (!root) return;
-  write_singular_report(log, stats_emi, stats_abs);
+  write_singular_report(log, {{"emi", stats_emi}, {"abs", stats_abs}});
   complete_functions(f, r);
-  require_finite_outside_singular(f, stats_emi.singular + stats_abs.singular);
+  std::vector<const cplx*> values;
+  for (int k = 0; k < (f.herz ? 3 : 1); ++k) {
+    values.push_back(f.ft_abs[k].data() + f.nt);
+    values.push_back(f.ft_emi[k].data() + f.nt);
+  }
+  require_finite_outside_singular(values, f.nt, stats_emi.singular + stats_abs.singular,
+                                  "the correlation functions are");
   write_ftfile(in.ftfile, f, in.dt, family.titles);
   if (in.debug) write_end_stamp(log);
   close_output(log, trim(in.logfile));
-}
-
-void run_optkern(const std::string& control, Distribution& dist) {
-  run_correlation(control, dist, CorrelationFamily{read_optkern_input, {}, kOpticalFtTitles});
 }
 
 }  // namespace quask::tvcf

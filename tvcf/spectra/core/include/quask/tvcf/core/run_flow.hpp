@@ -1,13 +1,16 @@
-// The steps of the optical correlation programs, shared by the serial
-// program and the MPI program (which differ only in how the time points
-// are distributed and gathered), and by the ISC programs (which supply
-// their own input reading, pass settings and F(t) titles to
-// run_correlation).
+// The run of a correlation program, shared by every family and by the
+// serial and MPI programs of each (which differ only in how the time points
+// are distributed and gathered). A family supplies its input reading, the
+// settings of its passes and the titles of its F(t) file (CorrelationFamily).
 //
-//   read_optkern_input      (one process) section, log, coupling and dipole files
+//   family.read_input       (one process) section, log, model files
 //   run_block               (every process) both passes over one block of points
 //   place_block             block results into the whole-grid arrays
 //   complete_functions / write_ftfile   (ftfile.hpp)
+//
+// The pieces that every family's run shares, the IC one included: the log
+// opened after the section, the stamps, the report of singular points and
+// the refusal of values that are not finite beyond them.
 #pragma once
 
 #include <fstream>
@@ -25,13 +28,6 @@
 namespace quask::tvcf {
 
 enum class Pass { emi, abs };
-
-// init, the "&spec_tvcf" section of `control` (conversion report copied
-// onto the log), prepare_data, the settings checks, the log opened for
-// appending (left open in `log`), the coupling file and, with herz, the
-// dipole file. Every input error throws quask::Fatal.
-void read_optkern_input(const std::string& control, inputfile& in, dushindata& r,
-                        std::ofstream& log);
 
 // The section `group` of `control` read through `table` (conversion report
 // ".input.convert"), then `check`: when it throws, or the log would be the
@@ -82,20 +78,33 @@ void write_begin_stamp(std::ostream& log);
 void write_end_stamp(std::ostream& log);
 void write_timing_line(std::ostream& log, const std::string& node, int myid, Pass pass,
                        double seconds, int n_tau);
-// One line per pass that met singular points (nothing when none did).
-void write_singular_report(std::ostream& log, const KernelStats& emi, const KernelStats& abs);
+// The singular points that one pass of the kernel met, with the pass's
+// label ("emi", "abs", "IC").
+struct pass_stats {
+  const char* pass;
+  KernelStats stats;
+};
+
+// One warning line per pass that met singular points (nothing when none
+// did), in the order given.
+void write_singular_report(std::ostream& log, const std::vector<pass_stats>& passes);
 
 // Refuses correlation functions that are not finite at more of the time
 // points 0..nt than the `singular` ones the log has reported (an absurd
-// temperature or scale gives NaN or infinities everywhere): Fatal.
-void require_finite_outside_singular(const ft_data& f, int singular);
+// temperature or scale gives NaN or infinities everywhere): Fatal. Each
+// entry of `values` points at time point 0 of one function (points 0..nt
+// follow it); a point counts once however many of its values are not
+// finite. `functions` names them in the message, with its verb ("the
+// correlation functions are").
+void require_finite_outside_singular(const std::vector<const cplx*>& values, int nt, int singular,
+                                     const std::string& functions);
 
 // This host's name (the node text of the timing lines).
 std::string host_name();
 
 // How the time points of a run are distributed over processes. The serial
 // program uses SerialDistribution; the MPI program supplies broadcast,
-// split and gather. Everything else is the same code (run_optkern).
+// split and gather. Everything else is the same code (run_correlation).
 class Distribution {
  public:
   virtual ~Distribution() = default;
@@ -127,7 +136,7 @@ struct CorrelationFamily {
                      std::ofstream& log)>
       read_input;
   std::function<inputfile(const inputfile& in, const dushindata& r)> pass_settings;
-  ft_titles titles = kOpticalFtTitles;
+  ft_titles titles{};
 };
 
 // A whole correlation run on the control file `control`: input on rank 0,
@@ -135,8 +144,5 @@ struct CorrelationFamily {
 // gathered, completed and written to the F(t) file on rank 0.
 void run_correlation(const std::string& control, Distribution& dist,
                      const CorrelationFamily& family);
-
-// The whole optical correlation run on the control file `control`.
-void run_optkern(const std::string& control, Distribution& dist);
 
 }  // namespace quask::tvcf
