@@ -124,20 +124,13 @@ coupling_modes read_coupling_file(inputfile& in, std::istream& is, bool label_it
                             "dushin file", trim(in.dsfile), line_number_read(is));
     }
   }
-  m.omegag.resize(n);
-  m.omegae.resize(n);
-  m.d1.resize(n);
-  m.d2.resize(n);
-  m.sym1.resize(n);
-  m.sym2.resize(n);
-  for (int i = 0; i < n; ++i) {
-    const CouplingModeRecord& r = read.records[i];
-    m.omegag[i] = r.freq[0];
-    m.d1[i] = r.d[0];
-    m.omegae[i] = r.freq[1];
-    m.d2[i] = r.d[1];
-    m.sym1[i] = r.index[0];
-    m.sym2[i] = r.index[1];
+  for (const CouplingModeRecord& r : read.records) {
+    m.omegag.push_back(r.freq[0]);
+    m.d1.push_back(r.d[0]);
+    m.omegae.push_back(r.freq[1]);
+    m.d2.push_back(r.d[1]);
+    m.sym1.push_back(r.index[0]);
+    m.sym2.push_back(r.index[1]);
   }
 
   m.s1 = identity_matrix(n);
