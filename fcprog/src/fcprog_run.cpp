@@ -1,3 +1,6 @@
+// The fcprog run: settings, coupling file, selected modes and overlaps,
+// the emission, absorption and internal-conversion passes in blocks, the
+// listings, the spectrum and the rate report on the log.
 #include "quask/fcprog/run.hpp"
 
 #include <algorithm>
