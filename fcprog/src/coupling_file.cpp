@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "quask/checked_io.hpp"
+#include "quask/coupling_modes.hpp"
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
@@ -55,26 +56,35 @@ void read_dush(InputFile& in, VibData& vib, CalVibData& cal, std::ostream& log) 
 
   {
     std::ifstream file = open_old(in.dsfile);
-    std::string line;
-    if (!search_word(file, 3, 16, "BEGIN_OUTPUT_1", line))
-      bad_record(in.dsfile, "no BEGIN_OUTPUT_1 record");
-    fortran::ListReader reader(file);
-    if (nmode > 0 && reader.skip(9) != fortran::ReadStatus::Ok)
-      bad_record(in.dsfile, "the file ends inside the mode table");
-    std::string w1, w2, w3, w4;
+    ModeRecordOptions opt;
+    opt.count = nmode;
+    opt.skip_lines = nmode > 0 ? 9 : 0;
+    const ModeRecords read = read_mode_records(file, opt);
+    const std::string record = "mode record " + std::to_string(read.record);
+    switch (read.fault) {
+      case ModeRecordFault::None:
+        break;
+      case ModeRecordFault::NoMarker:
+        bad_record(in.dsfile, "no BEGIN_OUTPUT_1 record");
+      case ModeRecordFault::End:
+      case ModeRecordFault::Unreadable:
+        if (read.record == 0) bad_record(in.dsfile, "the file ends inside the mode table");
+        bad_record(in.dsfile, record + " cannot be read" +
+                                  (read.message.empty() ? "" : " (" + read.message + ")"));
+      case ModeRecordFault::NotFinite:
+        bad_record(in.dsfile, record + " holds a value that is not finite");
+    }
     for (int i = 0; i < nmode; ++i) {
-      auto st = reader(w1, w2, w3, vib.freq[0][i], vib.d[0][i], vib.g[0][i], vib.s[0][i],
-                       vib.lam[0][i], w4, vib.freq[1][i], vib.d[1][i], vib.g[1][i], vib.s[1][i],
-                       vib.lam[1][i], vib.idx_g[i], vib.idx_e[i]);
-      if (st != fortran::ReadStatus::Ok)
-        bad_record(in.dsfile, "mode record " + std::to_string(i + 1) + " cannot be read" +
-                                  (reader.message().empty() ? "" : " (" + reader.message() + ")"));
+      const CouplingModeRecord& r = read.records[static_cast<std::size_t>(i)];
       for (int s = 0; s < 2; ++s) {
-        if (!std::isfinite(vib.freq[s][i]) || !std::isfinite(vib.d[s][i]) ||
-            !std::isfinite(vib.g[s][i]) || !std::isfinite(vib.s[s][i]) ||
-            !std::isfinite(vib.lam[s][i]))
-          bad_record(in.dsfile, "mode record " + std::to_string(i + 1) + " holds a value that is not finite");
+        vib.freq[s][i] = r.freq[s];
+        vib.d[s][i] = r.d[s];
+        vib.g[s][i] = r.g[s];
+        vib.s[s][i] = r.s[s];
+        vib.lam[s][i] = r.lam[s];
       }
+      vib.idx_g[i] = r.index[0];
+      vib.idx_e[i] = r.index[1];
     }
   }
 

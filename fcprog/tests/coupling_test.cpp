@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "quask/fcprog/coupling_file.hpp"
-#include "coupling_fixture.hpp"
+#include "fixture_modes.hpp"
 #include "quask/test_support.hpp"
 #include "quask/units.hpp"
 
@@ -29,8 +29,8 @@ struct Read {
     init(in);
     in.dsfile = dir.file("vib.dat");
   }
-  void run(const std::vector<FixtureMode>& modes, int natom = 3) {
-    dir.write("vib.dat", coupling_file_text(natom, modes));
+  void run(const std::vector<FixtureMode>& modes) {
+    dir.write("vib.dat", coupling_file_text(modes));
     read_atom(in.dsfile, vib.natom);
     vib.nmode = 3 * vib.natom - 6;
     read_dush(in, vib, cal, log);
@@ -121,7 +121,7 @@ TEST(Coupling, PromotingModeAndSelectionThresholds) {
   }
   {  // two atoms: no vibrational mode
     Read r;
-    r.run({}, 2);
+    r.run({});
     EXPECT_EQ(r.vib.nmode, 0);
     EXPECT_EQ(r.cal.cal_nmode, 0);
   }

@@ -101,8 +101,8 @@ TEST(FcprogErrors, BadInputFilesAndKeys) {
   {  // a mode record that is not a number
     FcprogJob job;
     job.prepare("");
-    std::string text = coupling_file_text(3, poisson_modes());
-    text.replace(text.find("1500.000000"), 11, "fifteen0000");
+    std::string text = coupling_file_text(poisson_modes());
+    text.replace(text.find("1.5000000000000000E+03"), 22, "1.5x00000000000000E+03");
     job.dir.write("vib.dat", text);
     EXPECT_NE(job.run().status, 0);
   }
@@ -116,7 +116,7 @@ TEST(FcprogErrors, PassArraysBeyondTheMachinesMemoryAreRefused) {
   std::vector<FixtureMode> modes(4, mode(1000, d, 1000, d));
   modes.push_back(mode(800, 0, 800, 0));
   modes.push_back(mode(900, 0, 900, 0));
-  job.prepare("  maxvib = 1000\n  ead = 1 ev", modes, 4);
+  job.prepare("  maxvib = 1000\n  ead = 1 ev", modes);
   const RunResult r = job.run();
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "  insufficient virtual memory, myid =    0, ierr =  1 . STOP!\n");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "coupling_fixture.hpp"
+#include "fixture_modes.hpp"
 #include "quask/test_support.hpp"
 #include "quask/units.hpp"
 
@@ -35,11 +35,10 @@ struct FcprogJob {
   std::string control;
 
   // Writes "ctl.inp" with the section lines and "vib.dat" with the modes.
-  void prepare(const std::string& keys, const std::vector<FixtureMode>& modes = poisson_modes(),
-               int natom = 3) {
+  void prepare(const std::string& keys, const std::vector<FixtureMode>& modes = poisson_modes()) {
     control = "do_spec_sums = 1\n\n&spec_sums\n  dsfile = vib.dat\n" + keys + "\n/\n";
     dir.write("ctl.inp", control);
-    dir.write("vib.dat", coupling_file_text(natom, modes));
+    dir.write("vib.dat", coupling_file_text(modes));
   }
   RunResult run(const std::vector<std::string>& args = {"ctl.inp"}) {
     std::vector<std::string> argv{FCPROG_EXE};

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "quask/units.hpp"
+
 namespace quask::testing {
 
 std::vector<double> rotation_matrix(int n, double angle) {
@@ -84,11 +86,10 @@ void write_block(std::ostream& os, const char* marker, const std::vector<double>
 
 }  // namespace
 
-void write_coupling_file(const std::string& path, const CouplingModel& m) {
+std::string coupling_file_text(const CouplingModel& m) {
   const int nvib = static_cast<int>(m.freq1.size());
   const int n3 = m.all3n ? nvib : nvib + 6;
-  std::ofstream os(path);
-  if (!os) throw std::runtime_error("cannot write " + path);
+  std::ostringstream os;
   os << " Synthetic coupling file for tests\n";
   os << "BEGIN_BASIC_INFO\n";
   os << "  " << n3 / 3 << "   atoms\n";
@@ -97,10 +98,18 @@ void write_coupling_file(const std::string& path, const CouplingModel& m) {
   os << line << "\n";
   os << "  BEGIN_OUTPUT_1\n";
   os << "  header line 1\n  header line 2\n  header line 3\n";
+  // One state's frequency, D, g = D sqrt(w), S = g^2 / 2 and lambda = S freq.
+  auto state = [&](double f, double d) {
+    const double g = d * std::sqrt(std::fabs(f) / units::au2cm);
+    const double hr = g * g / 2.0;
+    os << num(f) << ' ' << num(d) << ' ' << num(g) << ' ' << num(hr) << ' ' << num(hr * f);
+  };
   auto record = [&](int idx, double f1, double d1, double f2, double d2, int sy1, int sy2) {
-    os << "  " << idx << "  A  x " << num(f1) << ' ' << num(d1) << " 0.0 " << num(0.5 * d1 * d1)
-       << ' ' << num(1.0) << " y " << num(f2) << ' ' << num(d2) << " 0.0 " << num(0.5 * d2 * d2)
-       << ' ' << num(2.0) << ' ' << sy1 << ' ' << sy2 << "\n";
+    os << "  " << idx << "  A  x ";
+    state(f1, d1);
+    os << " y ";
+    state(f2, d2);
+    os << ' ' << sy1 << ' ' << sy2 << "\n";
   };
   if (!m.all3n) {
     for (int k = 0; k < 6; ++k) record(k + 1, 0.0, 0.0, 0.0, 0.0, k + 1, k + 1);
@@ -117,6 +126,14 @@ void write_coupling_file(const std::string& path, const CouplingModel& m) {
     write_block(os, "BEGIN_DUSH_DATA_2", m.s2, nvib, n3, m.values_per_line);
   }
   os << "  END\n";
+  return os.str();
+}
+
+void write_coupling_file(const std::string& path, const CouplingModel& m) {
+  std::ofstream os(path);
+  if (!os) throw std::runtime_error("cannot write " + path);
+  os << coupling_file_text(m);
+  if (!os.flush()) throw std::runtime_error("cannot write " + path);
 }
 
 void write_dipole_file(const std::string& path, const double mu[3],

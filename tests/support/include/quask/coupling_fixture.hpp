@@ -37,7 +37,12 @@ std::vector<double> transpose(const std::vector<double>& m, int n);
 // S2 = S1^T, d2 = -S1^T d1 (a self-consistent file).
 CouplingModel make_model(int n, double f_lo, double f_hi, double dmax, double angle);
 
-// Writes the model in the vibcouple layout.
+// The model in the vibcouple layout: the atom and mode counts, the mode
+// records (six rigid-body records first unless all3n; per state frequency,
+// D, g = D sqrt(w), S = g^2 / 2 and lambda = S freq, w the frequency in
+// hartree) and, with write_dushin, the two Duschinsky blocks.
+std::string coupling_file_text(const CouplingModel& m);
+// Writes that text to path.
 void write_coupling_file(const std::string& path, const CouplingModel& m);
 
 // Writes a dipole file: dipole mu, then one derivative per mode (in the

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "quask/checked_io.hpp"
+#include "quask/coupling_modes.hpp"
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
@@ -22,15 +23,17 @@ namespace {
 using fortran::ListReader;
 using fortran::ReadStatus;
 
-[[noreturn]] void read_error(const inputfile& in, const std::string& what, const ListReader* rd) {
+// reader_message: the free-format reader's text, added in parentheses.
+[[noreturn]] void read_error(const inputfile& in, const std::string& what,
+                             const std::string& reader_message = {}) {
   std::string text = " Error reading the dushin file " + trim(in.dsfile) + ": " + what;
-  if (rd && !rd->message().empty()) text += " (" + rd->message() + ")";
+  if (!reader_message.empty()) text += " (" + reader_message + ")";
   throw Fatal(text);
 }
 
 void check(ReadStatus st, const inputfile& in, const std::string& what, const ListReader& rd) {
-  if (st == ReadStatus::End) read_error(in, what + ", the file ends early", nullptr);
-  if (st == ReadStatus::Error) read_error(in, what, &rd);
+  if (st == ReadStatus::End) read_error(in, what + ", the file ends early");
+  if (st == ReadStatus::Error) read_error(in, what, rd.message());
 }
 
 // One Duschinsky block after its marker: a skipped line, then per row a
@@ -88,7 +91,7 @@ coupling_modes read_coupling_file(inputfile& in, std::istream& is, bool label_it
   int n3 = 0;
   std::string msg;
   if (fortran::list_read_string(line, {fortran::Target(n3)}, &msg) != ReadStatus::Ok) {
-    read_error(in, "the number of modes on line '" + trim(line) + "'", nullptr);
+    read_error(in, "the number of modes on line '" + trim(line) + "'");
   }
   in.n3 = n3;
   m.n3 = n3;
@@ -98,33 +101,36 @@ coupling_modes read_coupling_file(inputfile& in, std::istream& is, bool label_it
                 ")!");
   }
   if (in.mode < 0 || in.mode > m.nmode) throw Fatal(" mode should be 0,1,...,3n-6 ! Stop!");
-  if (!search_word(is, 3, 16, "BEGIN_OUTPUT_1", line)) {
-    throw Fatal(" Can not find 'BEGIN_OUTPUT_1' in dushin file!");
-  }
-
   const int n = m.nmode;
-  m.omegag.assign(n, 0.0);
-  m.omegae.assign(n, 0.0);
-  m.d1.assign(n, 0.0);
-  m.d2.assign(n, 0.0);
-  m.sym1.assign(n, 0);
-  m.sym2.assign(n, 0);
-  {
-    ListReader rd(is);
-    check(rd.skip(in.n3all ? 3 : 9), in, "lines after BEGIN_OUTPUT_1", rd);
-    std::string skip;
-    double hr1 = 0, lam1 = 0, hr2 = 0, lam2 = 0;
-    for (int i = 0; i < n; ++i) {
-      const ReadStatus st =
-          rd(skip, skip, skip, m.omegag[i], m.d1[i], skip, hr1, lam1, skip, m.omegae[i], m.d2[i],
-             skip, hr2, lam2, m.sym1[i], m.sym2[i]);
-      check(st, in, "mode record " + std::to_string(i + 1), rd);
-      for (double x : {m.omegag[i], m.d1[i], m.omegae[i], m.d2[i], hr1, lam1, hr2, lam2}) {
-        if (!std::isfinite(x)) {
-          require_finite_record({x}, "dushin file", trim(in.dsfile), line_number_read(is));
-        }
-      }
+  ModeRecordOptions opt;
+  opt.count = n;
+  opt.skip_lines = in.n3all ? 3 : 9;
+  opt.read_g = false;
+  const ModeRecords read = read_mode_records(is, opt);
+  switch (read.fault) {
+    case ModeRecordFault::None:
+      break;
+    case ModeRecordFault::NoMarker:
+      throw Fatal(" Can not find 'BEGIN_OUTPUT_1' in dushin file!");
+    case ModeRecordFault::End:
+      read_error(in, (read.record == 0 ? std::string("lines after BEGIN_OUTPUT_1")
+                                       : "mode record " + std::to_string(read.record)) +
+                         ", the file ends early");
+    case ModeRecordFault::Unreadable:
+      read_error(in, "mode record " + std::to_string(read.record), read.message);
+    case ModeRecordFault::NotFinite: {
+      const CouplingModeRecord& r = read.records.back();
+      require_finite_record({r.freq[0], r.d[0], r.freq[1], r.d[1], r.s[0], r.lam[0], r.s[1], r.lam[1]},
+                            "dushin file", trim(in.dsfile), line_number_read(is));
     }
+  }
+  for (const CouplingModeRecord& r : read.records) {
+    m.omegag.push_back(r.freq[0]);
+    m.d1.push_back(r.d[0]);
+    m.omegae.push_back(r.freq[1]);
+    m.d2.push_back(r.d[1]);
+    m.sym1.push_back(r.index[0]);
+    m.sym2.push_back(r.index[1]);
   }
 
   m.s1 = identity_matrix(n);
