@@ -195,7 +195,10 @@ int count_time_steps(double tmin, double tmax, double dt) {
   const double q = std::round((tmax - tmin) / dt);  // halves away from zero
   // The grid -nt..nt must be countable in 32 bits.
   const double limit = (static_cast<double>(std::numeric_limits<std::int32_t>::max()) - 1.0) / 2.0;
-  if (!std::isfinite(q) || q > limit || q < -limit) {
+  if (!std::isfinite(q)) {
+    throw Fatal(" The number of time steps (tmax - tmin) / dt is not a finite number, stop!");
+  }
+  if (q > limit || q < -limit) {
     throw Fatal(" The number of time steps (tmax - tmin) / dt does not fit a 32-bit integer, stop!");
   }
   if (q < 0.0) {
