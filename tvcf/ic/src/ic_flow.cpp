@@ -68,38 +68,36 @@ void finish_nradkern(const ic_inputfile& in, ic_dushindata& r, const std::vector
 void run_nradkern(const std::string& control, Distribution& dist) {
   ic_inputfile in;
   ic_dushindata r;
-  std::ofstream log;
-  const bool root = dist.rank() == 0;
-  if (root) {
+  std::vector<cplx> usqrt, ft;      // this process's block
+  std::vector<cplx> h_usqrt, h_ft;  // rank 0: u at points 0..nt, f at -nt..nt
+  int start = 0, n_tau = 0;
+  RunSteps steps;
+  steps.read_input = [&](std::ofstream& log) {
     if (trim(control).empty()) {
       throw Fatal(" Error: give the control file as the first argument, stop!");
     }
     read_nradkern_input(control, in, r, log);
-  }
-  dist.share_model(in, r);
-  if (root && in.debug) write_begin_stamp(log);
-
-  const int nt = in.nt;
-  int start_tau = 0, end_tau = -1;
-  dist.my_block(nt, start_tau, end_tau);
-  const int n_tau = end_tau >= start_tau ? end_tau - start_tau + 1 : 0;
-  std::vector<cplx> usqrt(static_cast<std::size_t>(n_tau)), ft(static_cast<std::size_t>(n_tau));
-  set_thermal_factors(in, r);
-  getintegratedata(in, r, n_tau, start_tau, end_tau, usqrt.data(), ft.data());
-
-  // Rank 0's whole-grid arrays: u at points 0..nt, f at -nt..nt.
-  std::vector<cplx> h_usqrt, h_ft;
-  if (root) {
-    h_usqrt.resize(static_cast<std::size_t>(nt) + 1);
-    h_ft.resize(2 * static_cast<std::size_t>(nt) + 1);
-  }
-  dist.gather_values({{usqrt.data(), root ? h_usqrt.data() : nullptr},
-                      {ft.data(), root ? h_ft.data() + nt : nullptr}},
-                     start_tau, n_tau);
-  if (!root) return;
-  finish_nradkern(in, r, h_usqrt, h_ft, log);
-  if (in.debug) write_end_stamp(log);
-  close_output(log, trim(in.logfile));
+  };
+  steps.compute_block = [&](int start_tau, int end_tau, std::ostream*) {
+    start = start_tau;
+    n_tau = end_tau >= start_tau ? end_tau - start_tau + 1 : 0;
+    usqrt.assign(static_cast<std::size_t>(n_tau), cplx{});
+    ft.assign(static_cast<std::size_t>(n_tau), cplx{});
+    set_thermal_factors(in, r);
+    getintegratedata(in, r, n_tau, start_tau, end_tau, usqrt.data(), ft.data());
+  };
+  steps.gather = [&](bool root) {
+    const int nt = in.nt;
+    if (root) {
+      h_usqrt.resize(static_cast<std::size_t>(nt) + 1);
+      h_ft.resize(2 * static_cast<std::size_t>(nt) + 1);
+    }
+    dist.gather_values({{usqrt.data(), root ? h_usqrt.data() : nullptr},
+                        {ft.data(), root ? h_ft.data() + nt : nullptr}},
+                       start, n_tau);
+  };
+  steps.finish = [&](std::ofstream& log) { finish_nradkern(in, r, h_usqrt, h_ft, log); };
+  run_distributed(dist, in, r, steps);
 }
 
 }  // namespace quask::tvcf::ic

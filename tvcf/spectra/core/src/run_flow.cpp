@@ -211,41 +211,56 @@ void require_finite_outside_singular(const std::vector<const cplx*>& values, int
               " singular one(s) the log reports; check temp, freqscale, dscale and the data files, stop!");
 }
 
+void run_distributed(Distribution& dist, inputfile& in, dushindata& r, const RunSteps& steps) {
+  std::ofstream log;
+  const bool root = dist.rank() == 0;
+  if (root) steps.read_input(log);
+  dist.share_model(in, r);
+  if (root && in.debug) write_begin_stamp(log);
+
+  int start_tau = 0, end_tau = -1;
+  dist.my_block(in.nt, start_tau, end_tau);
+  steps.compute_block(start_tau, end_tau, root && in.debug ? &log : nullptr);
+  steps.gather(root);
+
+  if (!root) return;
+  steps.finish(log);
+  if (in.debug) write_end_stamp(log);
+  close_output(log, trim(in.logfile));
+}
+
 void run_correlation(const std::string& control, Distribution& dist,
                      const CorrelationFamily& family) {
   inputfile in;
   dushindata r;
-  std::ofstream log;
-  const bool root = dist.rank() == 0;
-  if (root) family.read_input(control, in, r, log);
-  dist.share_model(in, r);
-  if (root && in.debug) write_begin_stamp(log);
-
-  ft_data f;
-  if (root) f.allocate(in.nt, in.herz);
-  int start = 0, end = -1;
-  dist.my_block(in.nt, start, end);
   block_data b;
-  b.allocate(start, end);
-  const inputfile passes = family.pass_settings ? family.pass_settings(in, r) : in;
-  run_block(passes, r, b, dist.node(), dist.rank(), root && in.debug ? &log : nullptr);
+  ft_data f;
   KernelStats stats_emi, stats_abs;
-  dist.gather(b, root ? &f : nullptr, stats_emi, stats_abs);
-  b = block_data{};
-
-  if (!root) return;
-  write_singular_report(log, {{"emi", stats_emi}, {"abs", stats_abs}});
-  complete_functions(f, r);
-  std::vector<const cplx*> values;
-  for (int k = 0; k < (f.herz ? 3 : 1); ++k) {
-    values.push_back(f.ft_abs[k].data() + f.nt);
-    values.push_back(f.ft_emi[k].data() + f.nt);
-  }
-  require_finite_outside_singular(values, f.nt, stats_emi.singular + stats_abs.singular,
-                                  "the correlation functions are");
-  write_ftfile(in.ftfile, f, in.dt, family.titles);
-  if (in.debug) write_end_stamp(log);
-  close_output(log, trim(in.logfile));
+  RunSteps steps;
+  steps.read_input = [&](std::ofstream& log) { family.read_input(control, in, r, log); };
+  steps.compute_block = [&](int start_tau, int end_tau, std::ostream* timing_log) {
+    b.allocate(start_tau, end_tau);
+    const inputfile passes = family.pass_settings ? family.pass_settings(in, r) : in;
+    run_block(passes, r, b, dist.node(), dist.rank(), timing_log);
+  };
+  steps.gather = [&](bool root) {
+    if (root) f.allocate(in.nt, in.herz);
+    dist.gather(b, root ? &f : nullptr, stats_emi, stats_abs);
+    b = block_data{};
+  };
+  steps.finish = [&](std::ofstream& log) {
+    write_singular_report(log, {{"emi", stats_emi}, {"abs", stats_abs}});
+    complete_functions(f, r);
+    std::vector<const cplx*> values;
+    for (int k = 0; k < (f.herz ? 3 : 1); ++k) {
+      values.push_back(f.ft_abs[k].data() + f.nt);
+      values.push_back(f.ft_emi[k].data() + f.nt);
+    }
+    require_finite_outside_singular(values, f.nt, stats_emi.singular + stats_abs.singular,
+                                    "the correlation functions are");
+    write_ftfile(in.ftfile, f, in.dt, family.titles);
+  };
+  run_distributed(dist, in, r, steps);
 }
 
 }  // namespace quask::tvcf

@@ -1,6 +1,7 @@
 // The steps of nradkern, shared by the serial and the MPI program, which
-// run through the correlation programs' Distribution (serial, or the MPI
-// broadcast, split and gather) like the optical and ISC programs.
+// run through the correlation programs' run (run_distributed) and
+// Distribution (serial, or the MPI broadcast, split and gather) like the
+// optical and ISC programs.
 //
 //   read_nradkern_input   (one process) section, log, coupling files
 //   getintegratedata      (every process) one block of time points

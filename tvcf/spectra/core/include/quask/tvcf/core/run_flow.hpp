@@ -104,7 +104,7 @@ std::string host_name();
 
 // How the time points of a run are distributed over processes. The serial
 // program uses SerialDistribution; the MPI program supplies broadcast,
-// split and gather. Everything else is the same code (run_correlation).
+// split and gather. Everything else is the same code (run_distributed).
 class Distribution {
  public:
   virtual ~Distribution() = default;
@@ -127,6 +127,27 @@ class Distribution {
   virtual void gather_values(const std::vector<block_values>& arrays, int start_tau, int n_tau);
 };
 using SerialDistribution = Distribution;
+
+// The steps in which the runs of the families differ; their order, the
+// distribution of the time points and the log stamps are the same for all
+// (run_distributed):
+//   read_input     rank 0: section, log (left open in `log`), model files
+//   compute_block  every rank: its block start_tau..end_tau of the points
+//                  0..nt (timing lines on `timing_log` when not null)
+//   gather         every rank: the blocks into rank 0's whole-grid arrays
+//   finish         rank 0: singular report, completion, the F(t) file
+struct RunSteps {
+  std::function<void(std::ofstream& log)> read_input;
+  std::function<void(int start_tau, int end_tau, std::ostream* timing_log)> compute_block;
+  std::function<void(bool root)> gather;
+  std::function<void(std::ofstream& log)> finish;
+};
+
+// One run of a correlation program over `dist`: the input read on rank 0,
+// the model in `in` and `r` shared, the begin stamp (debug), this process's
+// block, the gather, then on rank 0 the finish, the end stamp (debug) and
+// the log closed.
+void run_distributed(Distribution& dist, inputfile& in, dushindata& r, const RunSteps& steps);
 
 // What a family of correlation programs supplies to the shared run: the
 // reading of its input on rank 0, the settings with which the passes run
