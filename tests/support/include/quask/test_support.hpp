@@ -3,6 +3,8 @@
 #pragma once
 
 #include <iostream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,12 +83,15 @@ bool exists(const std::string& path);
 std::string key_section(const std::string& group, const std::vector<std::string>& lines);
 
 // How a program is run: in folder `dir` (empty: the current one), its
-// output file appended to rather than replaced, and with a time limit
-// (seconds; 0: none) after which its process group is killed.
+// output file appended to rather than replaced, with a time limit
+// (seconds; 0: none) after which its process group is killed, and with
+// changes to the environment it inherits: a variable with a value is set,
+// one without is unset. A PATH set here is the one argv[0] is searched on.
 struct RunOptions {
   std::string dir;
   bool append = false;
   int timeout_seconds = 0;
+  std::map<std::string, std::optional<std::string>> env;
 };
 
 // Runs argv (an argument vector, never a shell; argv[0] is searched on PATH
@@ -108,5 +113,9 @@ struct RunResult {
 // with a time limit as in RunOptions (0: none).
 RunResult run_in(const std::string& dir, const std::vector<std::string>& argv,
                  bool err_apart = false, int timeout_seconds = 0);
+// The same under every RunOptions (`append` does not apply: the output is
+// always captured whole).
+RunResult run_with(const RunOptions& options, const std::vector<std::string>& argv,
+                 bool err_apart = false);
 
 }  // namespace quask::test_support

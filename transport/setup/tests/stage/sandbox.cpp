@@ -148,20 +148,17 @@ bool Sandbox::exists(const std::string& rel) const { return ts::exists(path(rel)
 
 ScriptRun Sandbox::run(const std::string& script, const std::vector<std::string>& args,
                        const std::string& dir, int timeout_seconds) {
-  std::vector<std::string> argv = {
-      "/usr/bin/env",
-      "PATH=" + bin_ + ":/usr/bin:/bin",
-      "QUASK_ROOT=" + root_,
-      "QSUB_LOG=" + log_ + "/qsub.log",
-      std::string("QSUB_MODE=") + (qsub_ == Qsub::Fail         ? "fail"
-                                   : qsub_ == Qsub::Background ? "background"
-                                                               : "run"),
-      shell_,
-      script};
+  std::vector<std::string> argv = {shell_, script};
   argv.insert(argv.end(), args.begin(), args.end());
   ts::RunOptions options;
   options.dir = dir.empty() ? project_ : path(dir);
   options.timeout_seconds = timeout_seconds;
+  options.env = {{"PATH", bin_ + ":/usr/bin:/bin"},
+                 {"QUASK_ROOT", root_},
+                 {"QSUB_LOG", log_ + "/qsub.log"},
+                 {"QSUB_MODE", qsub_ == Qsub::Fail         ? "fail"
+                               : qsub_ == Qsub::Background ? "background"
+                                                           : "run"}};
   ScriptRun r;
   const std::string out = log_ + "/run.out";
   r.status = ts::run_to_file(argv, out, options);
