@@ -21,12 +21,7 @@ namespace {
 
 std::string read_file(const fs::path& p) { return ts::read_text(p); }
 
-void write_file(const fs::path& p, const std::string& text, bool executable = false) {
-  ts::write_text(p, text);
-  if (executable) fs::permissions(p, fs::perms::owner_all | fs::perms::group_read |
-                                         fs::perms::group_exec | fs::perms::others_read |
-                                         fs::perms::others_exec);
-}
+void write_file(const fs::path& p, const std::string& text) { ts::write_text(p, text); }
 
 // A fake program: records "name [arg]..." and fails when fail.<name> exists.
 const char* const fake_program = R"SH(#!/bin/sh
@@ -73,8 +68,8 @@ class Driver : public ::testing::Test {
     fs::create_directories(root / "bin");
     fs::create_directories(mpiroot / "bin");
     fs::create_directories(work);
-    for (const auto& p : program_names) write_file(root / "bin" / p, fake_program, true);
-    write_file(mpiroot / "bin" / "mpirun", fake_mpirun, true);
+    for (const auto& p : program_names) ts::write_program(root / "bin" / p, fake_program);
+    ts::write_program(mpiroot / "bin" / "mpirun", fake_mpirun);
   }
 
   // Runs quask in work with args; env holds variables to set (an empty
@@ -371,7 +366,7 @@ TEST_F(Driver, FailingStepEndsTheRunWithStatusOne) {
 }
 
 TEST_F(Driver, ProgramKilledBySignalOrMissingCountsAsFailure) {
-  write_file(root / "bin" / "optshape.exe", "#!/bin/sh\nkill -9 $$\n", true);
+  ts::write_program(root / "bin" / "optshape.exe", "#!/bin/sh\nkill -9 $$\n");
   control("do_spec_tvcf_spec = 1\ndo_isc_tvcf_spec = 1\n");
   Result r = quask({"-input", "q.inp", "-np", "1"});
   EXPECT_EQ(r.status, 1);
@@ -414,13 +409,12 @@ TEST_F(Driver, NamesWithShellCharactersReachTheProgramAsOneArgument) {
 
 TEST_F(Driver, PreparationFilesJobsAndScripts) {
   // ct-setup writes a few of the files it would write; the rest is missing.
-  write_file(root / "bin" / "ct-setup.exe",
-             std::string(fake_program).replace(
-                 std::string(fake_program).find("exit 0"), 6,
-                 "for f in re-mol1-neutral.com re-mol1-anion.pbs re-ef-cation.com dir-a.inp "
-                 "t-qsub.sh drovan.pbs; do echo \"$f\" > \"$f\"; done\n"
-                 "echo 'echo prepared > prepared.txt' > prepare.sh\nexit 5"),
-             true);
+  ts::write_program(root / "bin" / "ct-setup.exe",
+                    std::string(fake_program).replace(
+                        std::string(fake_program).find("exit 0"), 6,
+                        "for f in re-mol1-neutral.com re-mol1-anion.pbs re-ef-cation.com dir-a.inp "
+                        "t-qsub.sh drovan.pbs; do echo \"$f\" > \"$f\"; done\n"
+                        "echo 'echo prepared > prepared.txt' > prepare.sh\nexit 5"));
   control("do_prepare_calculation = 1\ndo_submit_transfer_integral_calculation = 1\n");
   Result r = quask({"-input", "q.inp", "-np", "2"});
   // t-qsub.sh as written by the fake ct-setup has no content to run.

@@ -85,10 +85,9 @@ TEST(TestSupport, EnvironmentChangesReachTheProgramOnly) {
   ts::TempDir dir;
   std::filesystem::create_directory(dir.file("bin"));
   const std::string show = dir.file("bin/show-env");
-  ts::write_text(show,
-                 "#!/bin/sh\necho \"$QUASK_TS_KEEP|$QUASK_TS_NEW|$QUASK_TS_OVER|"
-                 "${QUASK_TS_GONE-unset}\"\n");
-  fs::permissions(show, fs::perms::owner_all);
+  ts::write_program(show,
+                    "#!/bin/sh\necho \"$QUASK_TS_KEEP|$QUASK_TS_NEW|$QUASK_TS_OVER|"
+                    "${QUASK_TS_GONE-unset}\"\n");
   setenv("QUASK_TS_KEEP", "kept", 1);
   setenv("QUASK_TS_OVER", "old", 1);
   setenv("QUASK_TS_GONE", "there", 1);

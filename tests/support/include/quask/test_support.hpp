@@ -69,6 +69,9 @@ class CaptureStderr {
 
 // Whole files as bytes; write_text creates or replaces.
 void write_text(const std::string& path, const std::string& text);
+// A program file (a stand-in of an outside program, a script): the text as
+// given, "#!" line included, and the file made runnable (mode 0755).
+void write_program(const std::string& path, const std::string& text);
 std::string read_text(const std::string& path);
 // The lines of a file or of a text (without their line ends).
 std::vector<std::string> read_lines(const std::string& path);

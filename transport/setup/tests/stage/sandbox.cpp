@@ -1,7 +1,5 @@
 #include "sandbox.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -111,9 +109,8 @@ const std::map<std::string, std::string>& stand_ins() {
   return s;
 }
 
-void write_program(const std::string& path, const std::string& body) {
-  ts::write_text(path, "#!/bin/sh\n" + body);
-  ::chmod(path.c_str(), 0755);
+void write_stand_in(const std::string& path, const std::string& body) {
+  ts::write_program(path, "#!/bin/sh\n" + body);
 }
 
 }  // namespace
@@ -124,8 +121,8 @@ Sandbox::Sandbox(std::string shell) : top_("quask-stage"), shell_(std::move(shel
   root_ = top_.path() + "/quask";
   log_ = top_.path() + "/log";
   for (const std::string& d : {project_, bin_, root_ + "/bin", log_}) fs::create_directories(d);
-  for (const auto& [name, body] : stand_ins()) write_program(bin_ + "/" + name, body);
-  write_program(root_ + "/bin/vibcouple.exe",
+  for (const auto& [name, body] : stand_ins()) write_stand_in(bin_ + "/" + name, body);
+  write_stand_in(root_ + "/bin/vibcouple.exe",
                 "[ -f \"$1\" ] || exit 1\n"
                 "for f in `sed -n 's/.*ffreq([12]) *= *\"\\(.*\\)\"/\\1/p' \"$1\"`; do"
                 " [ -f \"$f\" ] || { echo \"vibcouple: no $f\" >&2; exit 1; }; done\n"
