@@ -70,11 +70,18 @@ ChildStart prepare_child(const std::vector<std::string>& argv, const RunOptions&
   return c;
 }
 
-// Child side of a run: folder, output files, environment, then the program.
+// Child side of a run: folder, input and output files, environment, then
+// the program.
 [[noreturn]] void start_child(ChildStart& start, const std::string& out_path,
                               const std::string& err_path, const RunOptions& options) {
   if (options.timeout_seconds > 0) setpgid(0, 0);
   if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) _exit(126);
+  if (!options.input.empty()) {
+    const int in = open(options.input.c_str(), O_RDONLY);
+    if (in < 0) _exit(126);
+    dup2(in, 0);
+    close(in);
+  }
   const int mode = O_WRONLY | O_CREAT | (options.append ? O_APPEND : O_TRUNC);
   const int out = open(out_path.c_str(), mode, 0644);
   if (out < 0) _exit(126);

@@ -48,6 +48,16 @@ TEST(TestSupport, OutputTogetherOrApartAndOutsideTheFolder) {
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
+TEST(TestSupport, StandardInputFromAFileOfTheFolder) {
+  ts::TempDir dir;
+  dir.write("in.txt", "first line\nsecond\n");
+  const ts::RunResult r =
+      ts::run_with({.dir = dir.path(), .input = "in.txt"}, {"sh", "-c", "read a; read b; echo $b"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "second\n");
+  EXPECT_EQ(ts::run_with({.dir = dir.path(), .input = "none.txt"}, {"true"}).status, 126);
+}
+
 TEST(TestSupport, OutputFileReplacedOrAppendedTo) {
   ts::TempDir dir;
   const std::string out = dir.file("out.txt");

@@ -87,21 +87,24 @@ std::string key_section(const std::string& group, const std::vector<std::string>
 
 // How a program is run: in folder `dir` (empty: the current one), its
 // output file appended to rather than replaced, with a time limit
-// (seconds; 0: none) after which its process group is killed, and with
-// changes to the environment it inherits: a variable with a value is set,
-// one without is unset. A PATH set here is the one argv[0] is searched on.
+// (seconds; 0: none) after which its process group is killed, with
+// changes to the environment it inherits (a variable with a value is set,
+// one without is unset; a PATH set here is the one argv[0] is searched on)
+// and with the file `input` (a path from `dir`) on its standard input
+// (empty: the standard input of the test).
 struct RunOptions {
   std::string dir;
   bool append = false;
   int timeout_seconds = 0;
   std::map<std::string, std::optional<std::string>> env;
+  std::string input;
 };
 
 // Runs argv (an argument vector, never a shell; argv[0] is searched on PATH
 // when it holds no "/") with standard output and error into the file
 // out_path. Returns the exit status: 128 + the signal for a killed program,
-// 126 when the folder cannot be entered, 127 when it cannot be started, -1
-// when the time limit ended it.
+// 126 when the folder cannot be entered or a file opened, 127 when it
+// cannot be started, -1 when the time limit ended it.
 int run_to_file(const std::vector<std::string>& argv, const std::string& out_path,
                 const RunOptions& options = {});
 
