@@ -13,14 +13,13 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "quask/coupling_fixture.hpp"
 #include "quask/file.hpp"
+#include "quask/test_support.hpp"
 #include "quask/tvcf/core/kernel.hpp"
 #include "quask/units.hpp"
 
@@ -159,10 +158,7 @@ double wall_of(const std::vector<std::vector<std::string>>& jobs) {
 // time of np independent single-process runs of nt/np points each (what
 // the machine itself allows when np processes compute at once).
 void mpi_scaling(int nt, std::vector<int> counts) {
-  namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("bench_optkern_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  fs::current_path(dir);
+  const quask::test_support::ScratchDir scratch("bench_optkern");
   auto model = quask::testing::make_model(100, 80.0, 3200.0, 6.0, 0.15);
   quask::testing::write_coupling_file("model.dat", model);
   write_run("bench.inp", nt);
@@ -191,8 +187,6 @@ void mpi_scaling(int nt, std::vector<int> counts) {
     std::printf("%6d %10.2f %10.1f%% %16.2f %10.1f%%\n", np, wall, 100.0 * t1 / (wall * np), indep,
                 100.0 * s1 / (indep * np));
   }
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(dir);
 }
 
 }  // namespace

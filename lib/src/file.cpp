@@ -180,4 +180,16 @@ void copy_old(const std::string& file1, const std::string& file2) {
 
 }  // namespace file
 
+bool read_text_lines(const std::string& fname, std::vector<std::string>& lines) {
+  std::ifstream in(fname, std::ios::binary);
+  if (!in) return false;
+  lines.clear();
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return true;
+}
+
 }  // namespace quask

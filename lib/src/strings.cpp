@@ -22,6 +22,12 @@ std::string adjustl(std::string_view s) {
 
 std::string trim_both(std::string_view s) { return trim(adjustl(s)); }
 
+std::string fixed_length(std::string_view s, std::size_t w) {
+  std::string t(s.substr(0, w));
+  t.resize(w, ' ');
+  return t;
+}
+
 namespace {
 
 // One line of the stream without its newline; false at the end of the file

@@ -16,6 +16,23 @@ namespace {
 
 using FileModule = testing_support::ScratchDir;
 
+TEST_F(FileModule, TextLinesWithoutTheirEnds) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"one\r\ntwo\r\n", {"one", "two"}},
+      {"one\ntwo", {"one", "two"}},
+      {"a\rb\r\r\n\r\n", {"a\rb\r", ""}},  // only the CR before a line end goes
+      {"", {}},
+  };
+  for (const auto& [text, expected] : cases) {
+    write_file("f", text);
+    std::vector<std::string> lines = {"left from before"};
+    ASSERT_TRUE(read_text_lines("f", lines)) << text;
+    EXPECT_EQ(lines, expected) << text;
+  }
+  std::vector<std::string> lines;
+  EXPECT_FALSE(read_text_lines("missing", lines));
+}
+
 TEST(FreeHandle, IsTheFirstHandleAboveTheReservedOnes) {
   EXPECT_EQ(get_free_fid(), 100);
 }

@@ -342,11 +342,11 @@ struct Script {
   void check(const std::string& exe) {
     std::string got;
     ASSERT_TRUE(oracle::run(exe, input, got));
-    const std::vector<std::string> lines = oracle::split_lines(got);
+    const std::vector<std::string> lines = test_support::split_lines(got);
     std::size_t at = 0;
     int failures = 0;
     for (std::size_t r = 0; r < chunks.size() && failures < 10; ++r) {
-      const std::vector<std::string> ours = oracle::split_lines(chunks[r]);
+      const std::vector<std::string> ours = test_support::split_lines(chunks[r]);
       std::string theirs;
       for (std::size_t k = 0; k < ours.size(); ++k) {
         theirs += (at < lines.size() ? lines[at] : std::string("<missing>")) + "\n";

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -310,7 +311,7 @@ TEST(ListReadOracle, ValuesAndRecordsAsGfortranReadsThem) {
 
   // Record semantics on a file.
   const std::string data = oracle::work_dir() + "/records.dat";
-  oracle::spit(data,
+  test_support::write_text(data,
                "1.5 2.5 3.5 extra stuff\n"
                "\n"
                "4.0\n"
@@ -369,8 +370,8 @@ TEST(ListReadOracle, ValuesAndRecordsAsGfortranReadsThem) {
 
   std::string got;
   ASSERT_TRUE(oracle::run(exe, script, got));
-  const std::vector<std::string> theirs = oracle::split_lines(got);
-  const std::vector<std::string> mine = oracle::split_lines(ours);
+  const std::vector<std::string> theirs = test_support::split_lines(got);
+  const std::vector<std::string> mine = test_support::split_lines(ours);
   ASSERT_EQ(theirs.size(), mine.size());
   for (std::size_t n = 0; n < mine.size(); ++n) {
     EXPECT_EQ(mine[n], theirs[n]) << what[n];

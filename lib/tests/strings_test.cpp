@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <tuple>
 
 #include "quask/errors.hpp"
 
@@ -16,6 +17,13 @@ struct ColumnCase {
   bool found;
   const char* line;  // line after the call
 };
+
+TEST(FixedLength, CutOrBlankPadded) {
+  const std::tuple<const char*, std::size_t, const char*> cases[] = {
+      {"vector_a", 12, "vector_a    "}, {"temperature", 4, "temp"}, {"C", 2, "C "},
+      {"Cl", 2, "Cl"}, {"", 3, "   "}, {"x", 0, ""}};
+  for (const auto& [text, w, expected] : cases) EXPECT_EQ(fixed_length(text, w), expected) << text;
+}
 
 TEST(SearchWord, MatchesBlankPaddedColumns) {
   const ColumnCase cases[] = {

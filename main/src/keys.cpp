@@ -1,7 +1,6 @@
 #include "keys.hpp"
 
 #include <filesystem>
-#include <fstream>
 
 #include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
@@ -50,13 +49,12 @@ keys read_keys(const std::string& finp) {
   if (!std::filesystem::is_regular_file(name, err)) {
     throw Fatal("  Error: the control file " + name + " does not exist, stop!", 1);
   }
-  std::ifstream in(name, std::ios::binary);
-  if (!in) throw Fatal("  Error: the control file " + name + " cannot be read, stop!", 1);
+  std::vector<std::string> lines;
+  if (!read_text_lines(name, lines))
+    throw Fatal("  Error: the control file " + name + " cannot be read, stop!", 1);
 
   std::string group = "&key\n";
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : lines) {
     std::string low = trim(adjustl(string::strlowcase(line)));
     if (low.rfind("do_", 0) == 0) group += low + "\n";
   }

@@ -7,6 +7,6 @@
 #include "startup.hpp"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv, argv + argc);
-  return quask::run_program([&] { return quask::driver::run(args); });
+  return quask::run_program(
+      [&] { return quask::driver::run(std::vector<std::string>(argv, argv + argc)); });
 }

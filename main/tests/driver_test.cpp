@@ -1,42 +1,27 @@
 // End-to-end tests of the driver: quask runs in a temporary project folder
 // with fake programs in a fake installation and a fake MPI launcher; each
 // fake records its name and arguments in calls.txt.
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "quask/test_support.hpp"
+
 namespace fs = std::filesystem;
+namespace ts = quask::test_support;
 
 namespace {
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string read_file(const fs::path& p) { return ts::read_text(p); }
 
-void write_file(const fs::path& p, const std::string& text, bool executable = false) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
-  if (executable) fs::permissions(p, fs::perms::owner_all | fs::perms::group_read |
-                                         fs::perms::group_exec | fs::perms::others_read |
-                                         fs::perms::others_exec);
-}
+void write_file(const fs::path& p, const std::string& text) { ts::write_text(p, text); }
 
 // A fake program: records "name [arg]..." and fails when fail.<name> exists.
 const char* const fake_program = R"SH(#!/bin/sh
@@ -73,24 +58,18 @@ struct Result {
 
 class Driver : public ::testing::Test {
  protected:
-  fs::path top, root, mpiroot, work;
+  ts::TempDir top_dir{"quask-driver"};
+  fs::path top{top_dir.path()};
+  fs::path root = top / "inst";
+  fs::path mpiroot = top / "mpi";
+  fs::path work = top / "proj";
 
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "quask-driver-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    top = tmpl;
-    root = top / "inst";
-    mpiroot = top / "mpi";
-    work = top / "proj";
     fs::create_directories(root / "bin");
     fs::create_directories(mpiroot / "bin");
     fs::create_directories(work);
-    for (const auto& p : program_names) write_file(root / "bin" / p, fake_program, true);
-    write_file(mpiroot / "bin" / "mpirun", fake_mpirun, true);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(top, ec);
+    for (const auto& p : program_names) ts::write_program(root / "bin" / p, fake_program);
+    ts::write_program(mpiroot / "bin" / "mpirun", fake_mpirun);
   }
 
   // Runs quask in work with args; env holds variables to set (an empty
@@ -100,46 +79,17 @@ class Driver : public ::testing::Test {
                int timeout = 20) {
     env.try_emplace("QUASK_ROOT", root.string());
     env.try_emplace("QUASK_MPI_ROOT", mpiroot.string());
-    const fs::path out = top / "stdout.txt", err = top / "stderr.txt";
+    std::vector<std::string> argv = {QUASK_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
     const auto start = std::chrono::steady_clock::now();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::setpgid(0, 0);
-      if (::chdir(work.c_str()) != 0) _exit(120);
-      for (const auto& [k, v] : env) {
-        if (v) ::setenv(k.c_str(), v->c_str(), 1);
-        else ::unsetenv(k.c_str());
-      }
-      int fo = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int fe = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(fo, 1);
-      ::dup2(fe, 2);
-      std::vector<char*> argv;
-      std::string exe = QUASK_EXE;
-      argv.push_back(exe.data());
-      std::vector<std::string> copy = args;
-      for (auto& a : copy) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      ::execv(exe.c_str(), argv.data());
-      _exit(121);
-    }
+    const ts::RunResult run = ts::run_with(
+        {.dir = work.string(), .timeout_seconds = timeout, .env = std::move(env)}, argv, true);
     Result r;
-    int wstatus = 0;
-    for (;;) {
-      pid_t w = ::waitpid(pid, &wstatus, WNOHANG);
-      if (w == pid) break;
-      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(timeout)) {
-        ::kill(-pid, SIGKILL);
-        ::waitpid(pid, &wstatus, 0);
-        ADD_FAILURE() << "quask did not end within " << timeout << " s";
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = read_file(out);
-    r.err = read_file(err);
+    if (run.status == -1) ADD_FAILURE() << "quask did not end within " << timeout << " s";
+    r.status = run.status;
+    r.out = run.out;
+    r.err = run.err;
     return r;
   }
 
@@ -416,7 +366,7 @@ TEST_F(Driver, FailingStepEndsTheRunWithStatusOne) {
 }
 
 TEST_F(Driver, ProgramKilledBySignalOrMissingCountsAsFailure) {
-  write_file(root / "bin" / "optshape.exe", "#!/bin/sh\nkill -9 $$\n", true);
+  ts::write_program(root / "bin" / "optshape.exe", "#!/bin/sh\nkill -9 $$\n");
   control("do_spec_tvcf_spec = 1\ndo_isc_tvcf_spec = 1\n");
   Result r = quask({"-input", "q.inp", "-np", "1"});
   EXPECT_EQ(r.status, 1);
@@ -459,13 +409,12 @@ TEST_F(Driver, NamesWithShellCharactersReachTheProgramAsOneArgument) {
 
 TEST_F(Driver, PreparationFilesJobsAndScripts) {
   // ct-setup writes a few of the files it would write; the rest is missing.
-  write_file(root / "bin" / "ct-setup.exe",
-             std::string(fake_program).replace(
-                 std::string(fake_program).find("exit 0"), 6,
-                 "for f in re-mol1-neutral.com re-mol1-anion.pbs re-ef-cation.com dir-a.inp "
-                 "t-qsub.sh drovan.pbs; do echo \"$f\" > \"$f\"; done\n"
-                 "echo 'echo prepared > prepared.txt' > prepare.sh\nexit 5"),
-             true);
+  ts::write_program(root / "bin" / "ct-setup.exe",
+                    std::string(fake_program).replace(
+                        std::string(fake_program).find("exit 0"), 6,
+                        "for f in re-mol1-neutral.com re-mol1-anion.pbs re-ef-cation.com dir-a.inp "
+                        "t-qsub.sh drovan.pbs; do echo \"$f\" > \"$f\"; done\n"
+                        "echo 'echo prepared > prepared.txt' > prepare.sh\nexit 5"));
   control("do_prepare_calculation = 1\ndo_submit_transfer_integral_calculation = 1\n");
   Result r = quask({"-input", "q.inp", "-np", "2"});
   // t-qsub.sh as written by the fake ct-setup has no content to run.
@@ -573,14 +522,9 @@ TEST_F(Driver, ExampleInputsComeFromTheGeneratorAndSelectFiveSteps) {
   const fs::path example = QUASK_EXAMPLE_DIR;
   const fs::path generated = top / "generated";
   fs::create_directories(generated);
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::execl(QUASK_EXAMPLE_GENERATOR, QUASK_EXAMPLE_GENERATOR, generated.c_str(), (char*)nullptr);
-    _exit(127);
-  }
-  int status = -1;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const ts::RunResult made =
+      ts::run_with({.timeout_seconds = 60}, {QUASK_EXAMPLE_GENERATOR, generated.string()});
+  ASSERT_EQ(made.status, 0) << made.out;
   for (const char* f : {"coupling.dat", "dipole.dat", "nacme.dat"}) {
     EXPECT_EQ(read_file(generated / f), read_file(example / f)) << f;
   }

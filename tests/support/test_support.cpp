@@ -44,11 +44,44 @@ class TempFile {
   std::string path_;
 };
 
-// Child side of a run: folder, output files, then the program.
-[[noreturn]] void start_child(const std::vector<std::string>& argv, const std::string& out_path,
+// The argument vector and the environment of a child, made before the
+// fork so that the child only makes system calls.
+struct ChildStart {
+  std::vector<char*> args;
+  std::vector<std::string> env_text;
+  std::vector<char*> env;  // empty: the inherited environment as it is
+};
+
+ChildStart prepare_child(const std::vector<std::string>& argv, const RunOptions& options) {
+  ChildStart c;
+  for (const auto& a : argv) c.args.push_back(const_cast<char*>(a.c_str()));
+  c.args.push_back(nullptr);
+  if (options.env.empty()) return c;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (options.env.count(name) == 0) c.env_text.push_back(entry);
+  }
+  for (const auto& [name, value] : options.env) {
+    if (value) c.env_text.push_back(name + "=" + *value);
+  }
+  for (auto& e : c.env_text) c.env.push_back(e.data());
+  c.env.push_back(nullptr);
+  return c;
+}
+
+// Child side of a run: folder, input and output files, environment, then
+// the program.
+[[noreturn]] void start_child(ChildStart& start, const std::string& out_path,
                               const std::string& err_path, const RunOptions& options) {
   if (options.timeout_seconds > 0) setpgid(0, 0);
   if (!options.dir.empty() && chdir(options.dir.c_str()) != 0) _exit(126);
+  if (!options.input.empty()) {
+    const int in = open(options.input.c_str(), O_RDONLY);
+    if (in < 0) _exit(126);
+    dup2(in, 0);
+    close(in);
+  }
   const int mode = O_WRONLY | O_CREAT | (options.append ? O_APPEND : O_TRUNC);
   const int out = open(out_path.c_str(), mode, 0644);
   if (out < 0) _exit(126);
@@ -62,20 +95,20 @@ class TempFile {
     close(err);
   }
   close(out);
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  execvp(args[0], args.data());
+  // execvp searches the PATH of the environment in force.
+  if (!start.env.empty()) environ = start.env.data();
+  execvp(start.args[0], start.args.data());
   _exit(127);
 }
 
 int run_files(const std::vector<std::string>& argv, const std::string& out_path,
               const std::string& err_path, const RunOptions& options) {
   if (argv.empty()) throw std::invalid_argument("run of an empty argument vector");
+  ChildStart child = prepare_child(argv, options);
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) start_child(argv, out_path, err_path, options);
+  if (pid == 0) start_child(child, out_path, err_path, options);
   if (options.timeout_seconds > 0) setpgid(pid, pid);
   const auto start = std::chrono::steady_clock::now();
   int status = 0;
@@ -128,6 +161,12 @@ void write_text(const std::string& path, const std::string& text) {
   out << text;
 }
 
+void write_program(const std::string& path, const std::string& text) {
+  write_text(path, text);
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+}
+
 std::string read_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -171,12 +210,16 @@ int run_to_file(const std::vector<std::string>& argv, const std::string& out_pat
 
 RunResult run_in(const std::string& dir, const std::vector<std::string>& argv, bool err_apart,
                  int timeout_seconds) {
+  return run_with({.dir = dir, .timeout_seconds = timeout_seconds}, argv, err_apart);
+}
+
+RunResult run_with(const RunOptions& options, const std::vector<std::string>& argv,
+                 bool err_apart) {
   const TempFile out, err;
-  RunOptions options;
-  options.dir = dir;
-  options.timeout_seconds = timeout_seconds;
+  RunOptions captured = options;
+  captured.append = false;
   RunResult r;
-  r.status = run_files(argv, out.path(), err_apart ? err.path() : std::string(), options);
+  r.status = run_files(argv, out.path(), err_apart ? err.path() : std::string(), captured);
   r.out = read_text(out.path());
   if (err_apart) r.err = read_text(err.path());
   return r;

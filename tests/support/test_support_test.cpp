@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -47,6 +48,16 @@ TEST(TestSupport, OutputTogetherOrApartAndOutsideTheFolder) {
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
+TEST(TestSupport, StandardInputFromAFileOfTheFolder) {
+  ts::TempDir dir;
+  dir.write("in.txt", "first line\nsecond\n");
+  const ts::RunResult r =
+      ts::run_with({.dir = dir.path(), .input = "in.txt"}, {"sh", "-c", "read a; read b; echo $b"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "second\n");
+  EXPECT_EQ(ts::run_with({.dir = dir.path(), .input = "none.txt"}, {"true"}).status, 126);
+}
+
 TEST(TestSupport, OutputFileReplacedOrAppendedTo) {
   ts::TempDir dir;
   const std::string out = dir.file("out.txt");
@@ -78,6 +89,32 @@ TEST(TestSupport, TimeLimitEndsTheWholeProcessGroup) {
     if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(gone) << "the shell's child " << child << " still runs";
+}
+
+TEST(TestSupport, EnvironmentChangesReachTheProgramOnly) {
+  ts::TempDir dir;
+  std::filesystem::create_directory(dir.file("bin"));
+  const std::string show = dir.file("bin/show-env");
+  ts::write_program(show,
+                    "#!/bin/sh\necho \"$QUASK_TS_KEEP|$QUASK_TS_NEW|$QUASK_TS_OVER|"
+                    "${QUASK_TS_GONE-unset}\"\n");
+  setenv("QUASK_TS_KEEP", "kept", 1);
+  setenv("QUASK_TS_OVER", "old", 1);
+  setenv("QUASK_TS_GONE", "there", 1);
+  // The program is found only on the PATH given to it.
+  ts::RunOptions options{.dir = dir.path(), .timeout_seconds = 20};
+  options.env = {{"PATH", dir.file("bin") + ":/usr/bin:/bin"},
+                 {"QUASK_TS_NEW", "a b;c"},
+                 {"QUASK_TS_OVER", "new"},
+                 {"QUASK_TS_GONE", std::nullopt}};
+  const ts::RunResult r = ts::run_with(options, {"show-env"}, true);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "kept|a b;c|new|unset\n");
+  EXPECT_EQ(ts::run_in(dir.path(), {"show-env"}).status, 127);
+  EXPECT_STREQ(std::getenv("QUASK_TS_OVER"), "old");
+  EXPECT_STREQ(std::getenv("QUASK_TS_GONE"), "there");
+  EXPECT_EQ(std::getenv("QUASK_TS_NEW"), nullptr);
+  for (const char* name : {"QUASK_TS_KEEP", "QUASK_TS_OVER", "QUASK_TS_GONE"}) unsetenv(name);
 }
 
 TEST(TestSupport, ScratchDirIsTheWorkingDirectoryForItsLifetime) {

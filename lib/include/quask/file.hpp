@@ -64,6 +64,11 @@ void cp(const std::string& fname1, const std::string& fname2);
 void copy_old(const std::string& file1, const std::string& file2);
 }  // namespace file
 
+// The lines of the text file fname without their line ends; a carriage
+// return before a line end goes too (a file written with CR LF ends reads
+// as one with LF ends). False when the file cannot be opened.
+bool read_text_lines(const std::string& fname, std::vector<std::string>& lines);
+
 // Starts argv[0] (searched on PATH when it has no "/") with the argument
 // vector, waits for it and returns its exit status; a program killed by a
 // signal gives 128 + the signal number, one that cannot be started 127.

@@ -16,6 +16,10 @@ std::string trim(std::string_view s);       // no trailing blanks
 std::string adjustl(std::string_view s);    // no leading blanks
 std::string trim_both(std::string_view s);  // neither
 
+// The text as a fixed-length text variable of w characters holds it: its
+// first w characters, blank-padded to w.
+std::string fixed_length(std::string_view s, std::size_t w);
+
 // Forward search from the current position for the first line whose
 // columns i..j (1-based, blank-padded comparison) equal word. On success
 // line holds that line and the stream stands after it; at the end of the

@@ -2,7 +2,6 @@
 #include "closest.hpp"
 
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <vector>
 
@@ -26,12 +25,11 @@ struct Entry {
 };
 
 std::vector<Entry> read_list(const std::string& flist) {
-  std::ifstream in(flist, std::ios::binary);
-  if (!in) throw Fatal("Error: the list file " + flist + " cannot be opened, stop!");
+  std::vector<std::string> lines;
+  if (!read_text_lines(flist, lines))
+    throw Fatal("Error: the list file " + flist + " cannot be opened, stop!");
   std::vector<Entry> entries;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : lines) {
     if (trim_both(line).empty()) continue;
     const std::string dir = trim(file::name_dir(line));
     const std::string base = trim(file::name_base(line));

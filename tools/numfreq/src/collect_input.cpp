@@ -2,10 +2,10 @@
 #include "collect_input.hpp"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "quask/errors.hpp"
+#include "quask/file.hpp"
 #include "quask/list_read.hpp"
 #include "quask/strings.hpp"
 #include "search_last.hpp"
@@ -23,15 +23,12 @@ const char* const force_header = "Center     Atomic                   Forces (Ha
 
 // A text file with carriage returns before line ends removed.
 std::istringstream load(const std::string& fname, const char* what) {
-  std::ifstream in(fname, std::ios::binary);
-  if (!in) throw Fatal("Error: the " + std::string(what) + " " + fname + " cannot be opened, stop!");
-  std::ostringstream text;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    text << line << '\n';
-  }
-  return std::istringstream(text.str());
+  std::vector<std::string> lines;
+  if (!read_text_lines(fname, lines))
+    throw Fatal("Error: the " + std::string(what) + " " + fname + " cannot be opened, stop!");
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  return std::istringstream(text);
 }
 
 [[noreturn]] void bad(const std::string& fname, const std::string& what) {

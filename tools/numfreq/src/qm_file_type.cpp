@@ -1,10 +1,10 @@
 // Classifier of quantum-chemistry output files.
 #include "qm_file_type.hpp"
 
-#include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "quask/file.hpp"
 #include "quask/list_read.hpp"
 #include "quask/strings.hpp"
 
@@ -15,16 +15,10 @@ namespace {
 // The file's lines as the classifier sees them: 200 characters at most,
 // carriage returns removed.
 bool load(const std::string& fname, std::string& text) {
-  std::ifstream in(fname, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream out;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > 200) line.resize(200);
-    out << line << '\n';
-  }
-  text = out.str();
+  std::vector<std::string> lines;
+  if (!read_text_lines(fname, lines)) return false;
+  text.clear();
+  for (const std::string& line : lines) text += line.substr(0, 200) + '\n';
   return true;
 }
 

@@ -1,9 +1,9 @@
 // Reading the template input.
 #include "template_input.hpp"
 
-#include <fstream>
 
 #include "quask/errors.hpp"
+#include "quask/file.hpp"
 #include "quask/list_read.hpp"
 #include "quask/strings.hpp"
 
@@ -20,14 +20,9 @@ bool is_charge_line(const std::string& line) {
 }  // namespace
 
 TemplateInput read_template(const std::string& fname) {
-  std::ifstream in(fname, std::ios::binary);
-  if (!in) throw Fatal("Error: the template input " + fname + " cannot be opened, stop!");
   std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
+  if (!read_text_lines(fname, lines))
+    throw Fatal("Error: the template input " + fname + " cannot be opened, stop!");
   std::size_t charge = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (!trim(lines[i]).empty() && is_charge_line(lines[i])) {

@@ -54,9 +54,7 @@ std::string GaussianLog::find_marker(const std::string& marker) {
     if (reader_.read_line(line) == fortran::ReadStatus::End)
       throw Fatal(" Error: no line beginning \"" + marker + "\" in " + name_, 2, true);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string head = line.substr(0, std::min(w, line.size()));
-    head.resize(w, ' ');
-    if (head == marker) return line;
+    if (fixed_length(line, w) == marker) return line;
   }
 }
 

@@ -85,8 +85,7 @@ struct PairFolder {
     dir.write("H.inp", "    1\n    2\n");
   }
   ts::RunResult run(const std::string& input = "H.inp") const {
-    return ts::run_in(dir.path(), {"/bin/sh", "-c", std::string(CT_COUPLING_EXE) + " < " + input},
-                      true);
+    return ts::run_with({.dir = dir.path(), .input = input}, {CT_COUPLING_EXE}, true);
   }
 };
 

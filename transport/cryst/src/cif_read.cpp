@@ -2,10 +2,10 @@
 #include "cif_read.hpp"
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 #include "quask/errors.hpp"
+#include "quask/file.hpp"
 #include "quask/list_read.hpp"
 #include "quask/strings.hpp"
 
@@ -15,15 +15,12 @@ namespace {
 
 // The file's text with carriage returns before line ends removed.
 std::istringstream open_cif(const std::string& fname) {
-  std::ifstream in(fname, std::ios::binary);
-  if (!in) throw Fatal("Error: cannot open the CIF file " + fname + ", stop!");
-  std::ostringstream text;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    text << line << '\n';
-  }
-  return std::istringstream(text.str());
+  std::vector<std::string> lines;
+  if (!read_text_lines(fname, lines))
+    throw Fatal("Error: cannot open the CIF file " + fname + ", stop!");
+  std::string text;
+  for (const std::string& line : lines) text += line + '\n';
+  return std::istringstream(text);
 }
 
 void find_tag(std::istream& in, const std::string& fname, const std::string& tag,

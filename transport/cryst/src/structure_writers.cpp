@@ -17,11 +17,7 @@ using fortran::edit_f;
 using fortran::edit_i;
 
 // The symbol in a 2-character field, left-adjusted.
-std::string sym2(const std::string& s) {
-  std::string t = s.substr(0, 2);
-  t.resize(2, ' ');
-  return t;
-}
+std::string sym2(const std::string& s) { return fixed_length(s, 2); }
 
 void save(const std::string& name, const std::string& text) {
   std::ofstream out(name, std::ios::binary | std::ios::trunc);

@@ -8,6 +8,7 @@
 
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
+#include "quask/strings.hpp"
 #include "quask/transport/config.hpp"
 #include "quask/transport/molecule_files.hpp"
 #include "quask/transport/neighbours.hpp"
@@ -26,13 +27,6 @@ struct PairSettings {
   double discutoff = 0.0;
 };
 
-// The key word as typed, cut or padded to the 12 columns of its echo.
-std::string echo_key(const ConfigLine& line) {
-  std::string k = line.key_typed.substr(0, std::min<std::size_t>(12, line.key_typed.size()));
-  k.resize(12, ' ');
-  return k;
-}
-
 PairSettings read_settings(std::ostream& out) {
   transport::ConfigFile file;
   if (!transport::load_config("config.txt", 100, file))
@@ -43,7 +37,7 @@ PairSettings read_settings(std::ostream& out) {
   static const Format cutoff_echo("(a12,f8.4)");
   auto vector_key = [&](const char* name, transport::Vec3& x) {
     return ConfigKey{name, Match::Prefix, {x[0], x[1], x[2]}, [&out, &x](const ConfigLine& l) {
-                       vector_echo.write(out, {echo_key(l), x[0], x[1], x[2]});
+                       vector_echo.write(out, {fixed_length(l.key_typed, 12), x[0], x[1], x[2]});
                      }};
   };
   std::vector<ConfigKey> keys = {
@@ -51,7 +45,7 @@ PairSettings read_settings(std::ostream& out) {
       vector_key("vector_b", v[1]),
       vector_key("vector_c", v[2]),
       {"lat_cutoff", Match::Prefix, {s.discutoff},
-       [&](const ConfigLine& l) { cutoff_echo.write(out, {echo_key(l), s.discutoff}); }},
+       [&](const ConfigLine& l) { cutoff_echo.write(out, {fixed_length(l.key_typed, 12), s.discutoff}); }},
   };
   transport::read_config(file, keys);
   for (const ConfigKey& k : keys)

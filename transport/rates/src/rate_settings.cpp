@@ -9,6 +9,7 @@
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
+#include "quask/strings.hpp"
 
 namespace quask::transport::rates {
 
@@ -16,13 +17,9 @@ namespace {
 
 using fortran::Format;
 
-// The key word as typed, blank-padded like the program's 100-character
-// buffer, so an A field shows it left-aligned.
-std::string key_field(const ConfigLine& line) {
-  std::string k = line.key_typed;
-  k.resize(100, ' ');
-  return k;
-}
+// The key word as typed, held like the program's 100-character buffer, so
+// an A field shows it left-aligned.
+std::string key_field(const ConfigLine& line) { return fixed_length(line.key_typed, 100); }
 
 }  // namespace
 
@@ -48,8 +45,7 @@ RateSettings read_rate_settings(const ConfigFile& file, RateVariant variant, std
   keys.push_back({"ratetype", Match::Word, {ratetype_word}, [&](const ConfigLine& line) {
                     // The model is named by the first six characters
                     // ("quantum" is "quantu", "egelstaff" is "egelst").
-                    s.ratetype = ratetype_word.substr(0, 6);
-                    s.ratetype.resize(6, ' ');
+                    s.ratetype = fixed_length(ratetype_word, 6);
                     static const Format f("(a12,a10)");
                     f.write(out, {key_field(line), s.ratetype});
                     if (s.ratetype != "marcus" && s.ratetype != "quantu" && s.ratetype != "egelst")
@@ -57,10 +53,8 @@ RateSettings read_rate_settings(const ConfigFile& file, RateVariant variant, std
                   }});
   keys.push_back({"chargetype", Match::Word, {chargetype_word}, [&](const ConfigLine& line) {
                     s.chargetype = chargetype_word;
-                    std::string shown = chargetype_word;
-                    shown.resize(100, ' ');
                     static const Format f("(a21,a8)");
-                    f.write(out, {key_field(line), shown});
+                    f.write(out, {key_field(line), fixed_length(chargetype_word, 100)});
                     if (s.chargetype != "e" && s.chargetype != "h" && s.chargetype != "a")
                       throw Fatal("STOP ***** Warning: chargetype is not correctly set *****", 1,
                                   true);

@@ -8,6 +8,7 @@
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
+#include "quask/strings.hpp"
 #include "quask/transport/config.hpp"
 
 namespace quask::ct_setup {
@@ -24,26 +25,19 @@ namespace {
 
 constexpr int kLineLength = 200;
 
-// The first w characters of a text held in a longer variable (blank padded).
-std::string fixed(const std::string& s, std::size_t w) {
-  std::string t = s.substr(0, std::min(w, s.size()));
-  t.resize(w, ' ');
-  return t;
-}
-
 // Echo "(a14,a30)": the key as typed and the text value.
 std::string echo_text(const ConfigLine& line, const std::string& value) {
-  return fixed(line.key_typed, 14) + fixed(value, 30);
+  return fixed_length(line.key_typed, 14) + fixed_length(value, 30);
 }
 
 std::string echo_reals(const ConfigLine& line, std::initializer_list<double> values) {
-  std::string s = fixed(line.key_typed, 12);
+  std::string s = fixed_length(line.key_typed, 12);
   for (double v : values) s += fortran::edit_f(v, 8, 4);
   return s;
 }
 
 std::string echo_int(const ConfigLine& line, int value) {
-  return fixed(line.key_typed, 12) + fortran::edit_i(value, 5);
+  return fixed_length(line.key_typed, 12) + fortran::edit_i(value, 5);
 }
 
 const char* const kRateTypes[] = {"marcus", "quantu", "harmon", "schofi", "standa", "egelst"};

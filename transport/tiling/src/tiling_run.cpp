@@ -5,6 +5,7 @@
 
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
+#include "quask/strings.hpp"
 #include "quask/transport/config.hpp"
 #include "quask/transport/generated_text.hpp"
 #include "quask/transport/run_files.hpp"
@@ -17,18 +18,12 @@ using transport::ConfigKey;
 using transport::ConfigLine;
 using transport::Match;
 
-std::string word12(const std::string& word) {
-  std::string w = word;
-  w.resize(12, ' ');
-  return w;
-}
-
 Lattice read_lattice(const transport::ConfigFile& file) {
   Lattice l;
   auto echo_vector = [&](int k) {
     return [&l, k](const ConfigLine& line) {
       static const fortran::Format f("(a12,3f8.4)");
-      std::cout << f(word12(line.key_typed), l.vec[k][0], l.vec[k][1], l.vec[k][2]) << '\n';
+      std::cout << f(fixed_length(line.key_typed, 12), l.vec[k][0], l.vec[k][1], l.vec[k][2]) << '\n';
     };
   };
   std::vector<ConfigKey> keys = {
@@ -40,7 +35,7 @@ Lattice read_lattice(const transport::ConfigFile& file) {
        {l.scell[0], l.scell[1], l.scell[2]},
        [&l](const ConfigLine& line) {
          static const fortran::Format f("(a12,3i8)");
-         std::cout << f(word12(line.key_typed), l.scell[0], l.scell[1], l.scell[2]) << '\n';
+         std::cout << f(fixed_length(line.key_typed, 12), l.scell[0], l.scell[1], l.scell[2]) << '\n';
        }},
   };
   transport::read_config(file, keys);

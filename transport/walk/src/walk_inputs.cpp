@@ -8,6 +8,7 @@
 
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
+#include "quask/strings.hpp"
 #include "quask/transport/config.hpp"
 #include "quask/transport/run_files.hpp"
 #include "quask/transport/snapshots.hpp"
@@ -38,25 +39,19 @@ using transport::ConfigLine;
 using transport::InputReader;
 using transport::Match;
 
-std::string word14(const std::string& w) {
-  std::string s = w;
-  s.resize(14, ' ');
-  return s;
-}
-
 void read_settings(const WalkVariant& v, WalkSettings& s) {
   transport::ConfigFile file;
   if (!transport::load_config("config.txt", v.line_length, file))
     throw Fatal("***** CONFIG.TXT NOT FOUND *****");
   auto echo_real = [](const double& value, const char* format) {
     return [&value, format](const ConfigLine& line) {
-      std::cout << fortran::Format(format)(word14(line.key_typed), value) << '\n';
+      std::cout << fortran::Format(format)(fixed_length(line.key_typed, 14), value) << '\n';
     };
   };
   auto echo_int = [](const int& value) {
     return [&value](const ConfigLine& line) {
       static const fortran::Format f("(a14,i8)");
-      std::cout << f(word14(line.key_typed), value) << '\n';
+      std::cout << f(fixed_length(line.key_typed, 14), value) << '\n';
     };
   };
   std::vector<ConfigKey> keys = {
@@ -215,9 +210,7 @@ WalkInputs read_walk_inputs(const WalkVariant& v) {
     in.rates[static_cast<std::size_t>(n) - 1] =
         read_rates(type_file('W', s.carrier, n, v.suffix), npair[static_cast<std::size_t>(n) - 1]);
   static const fortran::Format info("(a20,i2)");
-  std::string label = "nmoltyp/mol_limit";
-  label.resize(20, ' ');
-  std::cout << info(label, nmoltyp / s.mol_limit) << '\n';
+  std::cout << info(fixed_length("nmoltyp/mol_limit", 20), nmoltyp / s.mol_limit) << '\n';
   // The other types repeat the first mol_limit ones cyclically.
   for (int i = s.mol_limit + 1; i <= nmoltyp; ++i)
     in.rates[static_cast<std::size_t>(i) - 1] =

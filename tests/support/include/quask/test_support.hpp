@@ -3,6 +3,8 @@
 #pragma once
 
 #include <iostream>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +69,9 @@ class CaptureStderr {
 
 // Whole files as bytes; write_text creates or replaces.
 void write_text(const std::string& path, const std::string& text);
+// A program file (a stand-in of an outside program, a script): the text as
+// given, "#!" line included, and the file made runnable (mode 0755).
+void write_program(const std::string& path, const std::string& text);
 std::string read_text(const std::string& path);
 // The lines of a file or of a text (without their line ends).
 std::vector<std::string> read_lines(const std::string& path);
@@ -81,19 +86,25 @@ bool exists(const std::string& path);
 std::string key_section(const std::string& group, const std::vector<std::string>& lines);
 
 // How a program is run: in folder `dir` (empty: the current one), its
-// output file appended to rather than replaced, and with a time limit
-// (seconds; 0: none) after which its process group is killed.
+// output file appended to rather than replaced, with a time limit
+// (seconds; 0: none) after which its process group is killed, with
+// changes to the environment it inherits (a variable with a value is set,
+// one without is unset; a PATH set here is the one argv[0] is searched on)
+// and with the file `input` (a path from `dir`) on its standard input
+// (empty: the standard input of the test).
 struct RunOptions {
   std::string dir;
   bool append = false;
   int timeout_seconds = 0;
+  std::map<std::string, std::optional<std::string>> env;
+  std::string input;
 };
 
 // Runs argv (an argument vector, never a shell; argv[0] is searched on PATH
 // when it holds no "/") with standard output and error into the file
 // out_path. Returns the exit status: 128 + the signal for a killed program,
-// 126 when the folder cannot be entered, 127 when it cannot be started, -1
-// when the time limit ended it.
+// 126 when the folder cannot be entered or a file opened, 127 when it
+// cannot be started, -1 when the time limit ended it.
 int run_to_file(const std::vector<std::string>& argv, const std::string& out_path,
                 const RunOptions& options = {});
 
@@ -108,5 +119,9 @@ struct RunResult {
 // with a time limit as in RunOptions (0: none).
 RunResult run_in(const std::string& dir, const std::vector<std::string>& argv,
                  bool err_apart = false, int timeout_seconds = 0);
+// The same under every RunOptions (`append` does not apply: the output is
+// always captured whole).
+RunResult run_with(const RunOptions& options, const std::vector<std::string>& argv,
+                 bool err_apart = false);
 
 }  // namespace quask::test_support

@@ -1,7 +1,5 @@
 #include "sandbox.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -111,9 +109,8 @@ const std::map<std::string, std::string>& stand_ins() {
   return s;
 }
 
-void write_program(const std::string& path, const std::string& body) {
-  ts::write_text(path, "#!/bin/sh\n" + body);
-  ::chmod(path.c_str(), 0755);
+void write_stand_in(const std::string& path, const std::string& body) {
+  ts::write_program(path, "#!/bin/sh\n" + body);
 }
 
 }  // namespace
@@ -124,8 +121,8 @@ Sandbox::Sandbox(std::string shell) : top_("quask-stage"), shell_(std::move(shel
   root_ = top_.path() + "/quask";
   log_ = top_.path() + "/log";
   for (const std::string& d : {project_, bin_, root_ + "/bin", log_}) fs::create_directories(d);
-  for (const auto& [name, body] : stand_ins()) write_program(bin_ + "/" + name, body);
-  write_program(root_ + "/bin/vibcouple.exe",
+  for (const auto& [name, body] : stand_ins()) write_stand_in(bin_ + "/" + name, body);
+  write_stand_in(root_ + "/bin/vibcouple.exe",
                 "[ -f \"$1\" ] || exit 1\n"
                 "for f in `sed -n 's/.*ffreq([12]) *= *\"\\(.*\\)\"/\\1/p' \"$1\"`; do"
                 " [ -f \"$f\" ] || { echo \"vibcouple: no $f\" >&2; exit 1; }; done\n"
@@ -148,20 +145,17 @@ bool Sandbox::exists(const std::string& rel) const { return ts::exists(path(rel)
 
 ScriptRun Sandbox::run(const std::string& script, const std::vector<std::string>& args,
                        const std::string& dir, int timeout_seconds) {
-  std::vector<std::string> argv = {
-      "/usr/bin/env",
-      "PATH=" + bin_ + ":/usr/bin:/bin",
-      "QUASK_ROOT=" + root_,
-      "QSUB_LOG=" + log_ + "/qsub.log",
-      std::string("QSUB_MODE=") + (qsub_ == Qsub::Fail         ? "fail"
-                                   : qsub_ == Qsub::Background ? "background"
-                                                               : "run"),
-      shell_,
-      script};
+  std::vector<std::string> argv = {shell_, script};
   argv.insert(argv.end(), args.begin(), args.end());
   ts::RunOptions options;
   options.dir = dir.empty() ? project_ : path(dir);
   options.timeout_seconds = timeout_seconds;
+  options.env = {{"PATH", bin_ + ":/usr/bin:/bin"},
+                 {"QUASK_ROOT", root_},
+                 {"QSUB_LOG", log_ + "/qsub.log"},
+                 {"QSUB_MODE", qsub_ == Qsub::Fail         ? "fail"
+                               : qsub_ == Qsub::Background ? "background"
+                                                           : "run"}};
   ScriptRun r;
   const std::string out = log_ + "/run.out";
   r.status = ts::run_to_file(argv, out, options);
