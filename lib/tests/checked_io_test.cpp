@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "quask/errors.hpp"
+#include "quask/fatal_message.hpp"
 #include "quask/work_file.hpp"
 #include "scratch_dir.hpp"
 
@@ -20,15 +21,7 @@ namespace {
 
 using CheckedIo = testing_support::ScratchDir;
 
-std::string message_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Fatal& e) {
-    EXPECT_NE(e.status, 0);
-    return e.what();
-  }
-  return "(no error)";
-}
+using quask::test_support::fatal_message;
 
 TEST_F(CheckedIo, IrregularInputsAreRefused) {
   write_file("plain", "x");
@@ -39,19 +32,19 @@ TEST_F(CheckedIo, IrregularInputsAreRefused) {
   EXPECT_NO_THROW(refuse_irregular_input("link", "dipole file"));
   EXPECT_NO_THROW(refuse_irregular_input("absent", "dipole file"));  // the caller's case
   for (const char* name : {"folder", "fifo", "/dev/zero", "/dev/null"}) {
-    EXPECT_EQ(message_of([&] { refuse_irregular_input(name, "dipole file"); }),
+    EXPECT_EQ(fatal_message([&] { refuse_irregular_input(name, "dipole file"); }),
               " Error: the dipole file " + std::string(name) + " is not a regular file");
   }
 }
 
 TEST_F(CheckedIo, NonFiniteValues) {
   EXPECT_NO_THROW(require_finite(1e308, "x"));
-  EXPECT_EQ(message_of([] { require_finite(std::nan(""), "line 3 of dipole.dat", "NaN"); }),
+  EXPECT_EQ(fatal_message([] { require_finite(std::nan(""), "line 3 of dipole.dat", "NaN"); }),
             " Error: line 3 of dipole.dat is not a finite number (NaN)");
-  EXPECT_EQ(message_of([] { require_finite(-HUGE_VAL, "the value of key dscale"); }),
+  EXPECT_EQ(fatal_message([] { require_finite(-HUGE_VAL, "the value of key dscale"); }),
             " Error: the value of key dscale is not a finite number");
   EXPECT_NO_THROW(require_finite_record({1.0, -1e300}, "dipole file", "d.dat", 2));
-  EXPECT_EQ(message_of([] { require_finite_record({1.0, HUGE_VAL}, "dipole file", "d.dat", 7); }),
+  EXPECT_EQ(fatal_message([] { require_finite_record({1.0, HUGE_VAL}, "dipole file", "d.dat", 7); }),
             " Error: line 7 of the dipole file d.dat holds a number that is not finite");
 }
 
@@ -74,17 +67,17 @@ TEST_F(CheckedIo, FailedWritesAreReportedWhenClosing) {
 
   std::ofstream full("/dev/full");
   full << "text\n";
-  EXPECT_EQ(message_of([&] { close_output(full, "/dev/full"); }).rfind(
+  EXPECT_EQ(fatal_message([&] { close_output(full, "/dev/full"); }).rfind(
                 " Error: writing the file /dev/full failed", 0),
             0u);
   std::ofstream never("folder/none.txt");  // could not be opened
-  EXPECT_NE(message_of([&] { close_output(never, "folder/none.txt"); }), "(no error)");
+  EXPECT_NE(fatal_message([&] { close_output(never, "folder/none.txt"); }), "(no error)");
 
   write_file("src", std::string("a\0b", 3));
   copy_file_checked("src", "dst");
   EXPECT_EQ(read_file("dst"), std::string("a\0b", 3));
-  EXPECT_NE(message_of([] { copy_file_checked("src", "/dev/full"); }), "(no error)");
-  EXPECT_NE(message_of([] { copy_file_checked("absent", "dst"); }), "(no error)");
+  EXPECT_NE(fatal_message([] { copy_file_checked("src", "/dev/full"); }), "(no error)");
+  EXPECT_NE(fatal_message([] { copy_file_checked("absent", "dst"); }), "(no error)");
 }
 
 TEST_F(CheckedIo, WorkFilesAreUniqueAndGoAway) {
@@ -123,10 +116,10 @@ TEST_F(CheckedIo, FilesWrittenInPlaceNeverFollowALink) {
 TEST_F(CheckedIo, MemoryCeiling) {
   EXPECT_GT(machine_memory_bytes(), 1e6);
   EXPECT_NO_THROW(check_memory(1024.0, "the grid", "dt"));
-  const std::string m = message_of([] { check_memory(2.8e10 * 1e6, "the time grid", "tmax, dt"); });
+  const std::string m = fatal_message([] { check_memory(2.8e10 * 1e6, "the time grid", "tmax, dt"); });
   EXPECT_EQ(m.rfind(" Error: the time grid needs ", 0), 0u) << m;
   EXPECT_NE(m.find("; reduce tmax, dt"), std::string::npos) << m;
-  EXPECT_NE(message_of([] { check_memory(std::nan(""), "x", "y"); }), "(no error)");
+  EXPECT_NE(fatal_message([] { check_memory(std::nan(""), "x", "y"); }), "(no error)");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "cif_fixture.hpp"
 #include "cif_read.hpp"
 #include "quask/errors.hpp"
+#include "quask/fatal_message.hpp"
 #include "quask/test_support.hpp"
 
 namespace quask::cryst {
@@ -15,15 +16,7 @@ using testing::cif_text;
 
 const std::vector<std::string> two_rows = {"C1 C 0.1 0.2 0.3", "H2 H 0.4 0.5 0.6"};
 
-std::string fatal_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Fatal& e) {
-    EXPECT_NE(e.status, 0);
-    return e.what();
-  }
-  return "no failure";
-}
+using quask::test_support::fatal_message;
 
 TEST(CifAtomCount, RowsEndAtEndOfFileBlankLineLoopTagDataOrComment) {
   TempDir d;
@@ -71,30 +64,30 @@ TEST(CifSymm, SecondFieldWithQuotesRemoved) {
 TEST(CifRead, FailuresStopWithAMessage) {
   TempDir d;
   const std::string cell = cell_lines(10, 10, 10, 90, 90, 90);
-  EXPECT_NE(fatal_of([&] { qm_cif_natom(d.file("none.cif")); }).find("cannot open the CIF file"),
+  EXPECT_NE(fatal_message([&] { qm_cif_natom(d.file("none.cif")); }).find("cannot open the CIF file"),
             std::string::npos);
   // The angle alpha given before the length c is searched after it: missing.
   d.write("order.cif", cif_text("'P1'",
                                 "_cell_length_a 5\n_cell_length_b 5\n_cell_angle_alpha 90\n"
                                 "_cell_length_c 5\n_cell_angle_beta 90\n_cell_angle_gamma 90\n",
                                 two_rows));
-  EXPECT_NE(fatal_of([&] { qm_cif_info(d.file("order.cif"), 2); }).find("_cell_angle_alpha is missing"),
+  EXPECT_NE(fatal_message([&] { qm_cif_info(d.file("order.cif"), 2); }).find("_cell_angle_alpha is missing"),
             std::string::npos);
   d.write("nogroup.cif", "_cell_length_a 5\n");
-  EXPECT_NE(fatal_of([&] { qm_cif_symm(d.file("nogroup.cif")); }).find("_symmetry_space_group"),
+  EXPECT_NE(fatal_message([&] { qm_cif_symm(d.file("nogroup.cif")); }).find("_symmetry_space_group"),
             std::string::npos);
   d.write("noocc.cif", "data_x\n" + cell + "loop_\n_atom_site_label\nC1 C 0 0 0\n");
-  EXPECT_NE(fatal_of([&] { qm_cif_natom(d.file("noocc.cif")); }).find("_atom_site_occupancy"),
+  EXPECT_NE(fatal_message([&] { qm_cif_natom(d.file("noocc.cif")); }).find("_atom_site_occupancy"),
             std::string::npos);
   d.write("badcell.cif", cif_text("'P1'", "_cell_length_a ?\n" + cell, two_rows));
-  EXPECT_NE(fatal_of([&] { qm_cif_info(d.file("badcell.cif"), 2); }).find("the value of _cell_length_a in"),
+  EXPECT_NE(fatal_message([&] { qm_cif_info(d.file("badcell.cif"), 2); }).find("the value of _cell_length_a in"),
             std::string::npos);
   d.write("row.cif", cif_text("'P1'", cell, {"C1 C 0.1 0.2 x", "H2 H 0.4"}));
-  EXPECT_NE(fatal_of([&] { qm_cif_info(d.file("row.cif"), 2); }).find("atom row 1"),
+  EXPECT_NE(fatal_message([&] { qm_cif_info(d.file("row.cif"), 2); }).find("atom row 1"),
             std::string::npos);
   d.write("short.cif", "data_x\n" + cell +
                            "loop_\n_atom_site_label\n_atom_site_occupancy\nH2 H 0.4\n");
-  EXPECT_NE(fatal_of([&] { qm_cif_info(d.file("short.cif"), 1); }).find("atom row 1"),
+  EXPECT_NE(fatal_message([&] { qm_cif_info(d.file("short.cif"), 1); }).find("atom row 1"),
             std::string::npos);
 }
 

@@ -6,6 +6,7 @@
 
 #include "quask/errors.hpp"
 #include "quask/tvcf/spectrum/spectrum_ft.hpp"
+#include "quask/fatal_message.hpp"
 #include "quask/shape_files.hpp"
 
 using namespace quask::tvcf;
@@ -19,15 +20,7 @@ std::vector<cplx> sample_row(int itau) {
   return v;
 }
 
-std::string fatal_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const quask::Fatal& e) {
-    EXPECT_NE(e.status, 0);
-    return e.what();
-  }
-  return "(no error)";
-}
+using quask::test_support::fatal_message;
 
 }  // namespace
 
@@ -79,12 +72,12 @@ TEST(ReadFt, RefusesMissingShortMalformedAndForeignFiles) {
   correlation_array abs, emi;
   const broaden_settings none;
 
-  EXPECT_NE(fatal_of([&] { readft(false, 0, dir.file("none.dat"), nt, dt, abs, emi, none); }).find("Can not open"),
+  EXPECT_NE(fatal_message([&] { readft(false, 0, dir.file("none.dat"), nt, dt, abs, emi, none); }).find("Can not open"),
             std::string::npos);
 
   // herz with a 4-value file: each row takes three lines and the file runs out.
   shape_test::write_ft_file(dir.file("ft4.dat"), nt, dt, false, sample_row);
-  EXPECT_NE(fatal_of([&] { readft(true, 2, dir.file("ft4.dat"), nt, dt, abs, emi, none); }).find("ends at row"),
+  EXPECT_NE(fatal_message([&] { readft(true, 2, dir.file("ft4.dat"), nt, dt, abs, emi, none); }).find("ends at row"),
             std::string::npos);
 
   // Fewer rows than the grid: the last line is missing.
@@ -92,7 +85,7 @@ TEST(ReadFt, RefusesMissingShortMalformedAndForeignFiles) {
     const auto whole = shape_test::read_text(dir.file("ft4.dat"));
     shape_test::write_text(dir.file("short.dat"), whole.substr(0, whole.rfind('\n', whole.size() - 2) + 1));
   }
-  EXPECT_NE(fatal_of([&] { readft(false, 0, dir.file("short.dat"), nt, dt, abs, emi, none); }).find("ends at row"),
+  EXPECT_NE(fatal_message([&] { readft(false, 0, dir.file("short.dat"), nt, dt, abs, emi, none); }).find("ends at row"),
             std::string::npos);
 
   // A value that is not a number.
@@ -100,7 +93,7 @@ TEST(ReadFt, RefusesMissingShortMalformedAndForeignFiles) {
   const auto pos = text.find("E+00", text.find('\n', text.find('\n') + 1));
   text.replace(pos, 4, "E+x0");
   shape_test::write_text(dir.file("bad.dat"), text);
-  EXPECT_NE(fatal_of([&] { readft(false, 0, dir.file("bad.dat"), nt, dt, abs, emi, none); }).find("Error reading"),
+  EXPECT_NE(fatal_message([&] { readft(false, 0, dir.file("bad.dat"), nt, dt, abs, emi, none); }).find("Error reading"),
             std::string::npos);
 
   // A NaN or infinity (which would spread over the whole spectrum), and a
@@ -115,21 +108,21 @@ TEST(ReadFt, RefusesMissingShortMalformedAndForeignFiles) {
     std::getline(row, rest);
     text2.replace(third, end - third, time + "  " + word + rest);
     shape_test::write_text(dir.file("nan.dat"), text2);
-    EXPECT_EQ(fatal_of([&] { readft(false, 0, dir.file("nan.dat"), nt, dt, abs, emi, none); }),
+    EXPECT_EQ(fatal_message([&] { readft(false, 0, dir.file("nan.dat"), nt, dt, abs, emi, none); }),
               " Error: line 4 of the F(t) file " + dir.file("nan.dat") + " holds a number that is not finite")
         << word;
   }
-  EXPECT_NE(fatal_of([&] { readft(false, 0, "/dev/zero", nt, dt, abs, emi, none); }).find("is not a regular file"),
+  EXPECT_NE(fatal_message([&] { readft(false, 0, "/dev/zero", nt, dt, abs, emi, none); }).find("is not a regular file"),
             std::string::npos);
 
   // Written on another grid: other dt (same row count), or other tmin/tmax
   // read with a smaller nt (the middle row is not time 0).
   shape_test::write_ft_file(dir.file("other_dt.dat"), nt, 2.5, false, sample_row);
-  EXPECT_NE(fatal_of([&] { readft(false, 0, dir.file("other_dt.dat"), nt, dt, abs, emi, none); })
+  EXPECT_NE(fatal_message([&] { readft(false, 0, dir.file("other_dt.dat"), nt, dt, abs, emi, none); })
                 .find("does not belong to this time grid"),
             std::string::npos);
   shape_test::write_ft_file(dir.file("longer.dat"), nt + 2, dt, false, sample_row);
-  EXPECT_NE(fatal_of([&] { readft(false, 0, dir.file("longer.dat"), nt, dt, abs, emi, none); })
+  EXPECT_NE(fatal_message([&] { readft(false, 0, dir.file("longer.dat"), nt, dt, abs, emi, none); })
                 .find("does not belong to this time grid"),
             std::string::npos);
 }
