@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+#include <complex>
+
 #include "quask/errors.hpp"
 
 namespace quask::transport {
@@ -15,9 +18,33 @@ bool open_input(std::ifstream& in, const std::string& path) {
   return static_cast<bool>(in);
 }
 
+namespace {
+
+bool finite_target(const fortran::Target& t) {
+  using Kind = fortran::Target::Kind;
+  if (t.kind == Kind::Real) return std::isfinite(*static_cast<const double*>(t.p));
+  if (t.kind == Kind::Complex) {
+    const auto& z = *static_cast<const std::complex<double>*>(t.p);
+    return std::isfinite(z.real()) && std::isfinite(z.imag());
+  }
+  return true;
+}
+
+}  // namespace
+
 bool InputReader::try_read(const std::vector<fortran::Target>& targets) {
   const fortran::ReadStatus status = reader_.read(targets);
-  if (status == fortran::ReadStatus::Ok) return true;
+  if (status == fortran::ReadStatus::Ok) {
+    // A NaN or an infinity (also one that overflowed, 1e400) is refused
+    // where it is read, never carried into a rate or a position.
+    for (const fortran::Target& t : targets) {
+      if (!finite_target(t)) {
+        throw Fatal(" Error: " + path_ + " record " + std::to_string(reader_.records()) +
+                    " holds a number that is not finite");
+      }
+    }
+    return true;
+  }
   if (status == fortran::ReadStatus::End) return false;
   throw Fatal(" Error: cannot read " + path_ + " (" + reader_.message() + ")");
 }

@@ -168,8 +168,10 @@ std::vector<double> read_rates(const std::string& name, int count) {
   InputReader r(in, name);
   std::vector<double> rates(static_cast<std::size_t>(count));
   for (int j = 0; j < count; ++j) {
-    double coupling = 0, rate = 0, time = 0;
-    std::string unit1, unit2;
+    // The residence time of a pair that never hops is infinite; the walk
+    // does not use that column, so it is read as a word.
+    double coupling = 0, rate = 0;
+    std::string unit1, unit2, time;
     r(coupling, unit1, rate, unit2, time);
     if (!(rate >= 0.0) || !std::isfinite(rate))
       throw Fatal(" Error: " + name + " record " + std::to_string(j + 1) +

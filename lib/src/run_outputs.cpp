@@ -1,0 +1,59 @@
+// Clearing a run's outputs before it starts, and outputs put in place whole.
+#include "quask/run_outputs.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "quask/checked_io.hpp"
+#include "quask/errors.hpp"
+#include "quask/file.hpp"
+
+namespace quask {
+
+namespace {
+
+bool exists_as_name(const std::string& name) {
+  struct stat st {};
+  return ::lstat(name.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+void clear_run_outputs(const std::vector<std::string>& outputs,
+                       const std::vector<std::string>& inputs) {
+  for (const std::string& out : outputs) {
+    for (const std::string& in : inputs) {
+      if (!exists_as_name(in)) continue;
+      if (same_file(out, in)) {
+        throw Fatal(" Error: the output " + out + " is the input " + in +
+                    "; give the output another name");
+      }
+    }
+  }
+  for (const std::string& out : outputs) {
+    if (!exists_as_name(out)) continue;
+    if (::unlink(out.c_str()) != 0) {
+      throw Fatal(" Error: cannot remove the earlier output " + out + " (" +
+                  std::strerror(errno) + ")");
+    }
+  }
+}
+
+OutputFile::OutputFile(std::string name)
+    : name_(std::move(name)), work_(name_), out_(work_.name(), std::ios::out | std::ios::trunc) {
+  if (!out_) throw Fatal(" Error: cannot create the file " + name_);
+}
+
+void OutputFile::commit() {
+  close_output(out_, name_);
+  // An ordinary file of the user's (the work file was made private).
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(work_.name().c_str(), 0666 & ~mask);
+  work_.keep_as(name_);
+}
+
+}  // namespace quask

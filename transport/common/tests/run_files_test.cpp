@@ -1,0 +1,46 @@
+#include "quask/transport/run_files.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "quask/fatal_message.hpp"
+#include "quask/test_support.hpp"
+
+namespace quask::transport {
+namespace {
+
+using quask::test_support::fatal_message;
+
+// Values that do not make a finite number are refused where they are read,
+// naming the file and the record.
+TEST(InputReader, NonFiniteNumbersAreRefusedWithTheirRecord) {
+  test_support::ScratchDir scratch("quask_run_files");
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"1 2.0\n2 NaN\n", " Error: W.dat record 2 holds a number that is not finite"},
+      {"1 1e400\n", " Error: W.dat record 1 holds a number that is not finite"},
+      {"1 -Infinity\n", " Error: W.dat record 1 holds a number that is not finite"},
+      {"1 2.0\n2 3.0\n", "(no error)"},
+  };
+  for (const Case& c : cases) {
+    test_support::write_text("W.dat", c.text);
+    std::ifstream in;
+    ASSERT_TRUE(open_input(in, "W.dat"));
+    InputReader read(in, "W.dat");
+    EXPECT_EQ(fatal_message([&] {
+                int k = 0;
+                double v = 0;
+                while (read.try_read({k, v})) {
+                }
+              }),
+              c.message)
+        << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace quask::transport
