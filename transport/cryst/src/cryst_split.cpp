@@ -106,12 +106,7 @@ int run_cryst_split(int argc, char** argv) {
 
   const std::vector<molecule> mols = separate_cell(x, latt, radius);
   const int nmol = static_cast<int>(mols.size());
-  std::vector<std::string> sout;
-  std::vector<double> xout;
-  for (const molecule& m : mols) {
-    for (const std::string& s : gather(cif.symbol, m.atom)) sout.push_back(s);
-    for (double v : gather(x, m.atom)) xout.push_back(v);
-  }
+  const auto [sout, xout] = rebuilt_cell(mols, cif.symbol, x);
   std::vector<double> xcryout(xout);
   coord_cart_to_crys(latt, xcryout);
   if (compare_cell(natom, latt, cif.symbol, cif.x, sout, xcryout) != 0) {
