@@ -116,6 +116,10 @@ TEST(HessClosest, NearestFinishedCalculation) {
   r = run_in(d.path(), {HESS_CLOSEST_EXE, "p+0.80+0.00+0.00", "missing"}, true);
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.out.find("missing cannot be opened"), std::string::npos);
+  // A folder as the list file is refused, not answered with "no".
+  r = run_in(d.path(), {HESS_CLOSEST_EXE, "p+0.80+0.00+0.00", "calc"}, true);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, " Error: the list file calc is not a regular file\n");
   r = run_in(d.path(), {HESS_CLOSEST_EXE, "p+0.80"}, true);
   EXPECT_NE(r.status, 0);
 }
