@@ -120,6 +120,14 @@ TEST(CompareCell, SameVerdictAsTheFullScan) {
   }
 }
 
+// An optimised build splits the cell in under a second; instrumented or
+// unoptimised builds get ten.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr double split_seconds = 10.0;
+#else
+constexpr double split_seconds = 1.0;
+#endif
+
 TEST(Separate, TenThousandAtomCellInUnderASecond) {
   const testing::ModelCell c = testing::benzene_cell(8, 12, 9, 3);
   ASSERT_EQ(c.symbol.size(), 10368u);
@@ -133,7 +141,7 @@ TEST(Separate, TenThousandAtomCellInUnderASecond) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_EQ(m.size(), 864u);
   for (const molecule& mol : m) EXPECT_EQ(mol.na, 12);
-  EXPECT_LT(seconds, 1.0);
+  EXPECT_LT(seconds, split_seconds);
 }
 
 TEST(CompareCell, PartnersUpToLatticeTranslationsOnly) {
