@@ -199,6 +199,20 @@ TEST(HessDisplace, RefusalsWithAMessage) {
   EXPECT_NE(run_in(d.path(), {HESS_DISPLACE_EXE, "none.inp"}).status, 0);
 }
 
+// Set-ups that put a FIFO, or a symbolic link to target, in place of name.
+std::function<void(TempDir&)> as_fifo(std::string name) {
+  return [name](TempDir& d) {
+    ::unlink(d.file(name).c_str());
+    ASSERT_EQ(::mkfifo(d.file(name).c_str(), 0600), 0);
+  };
+}
+std::function<void(TempDir&)> as_link(std::string name, std::string target) {
+  return [name, target](TempDir& d) {
+    ::unlink(d.file(name).c_str());
+    ASSERT_EQ(::symlink(target.c_str(), d.file(name).c_str()), 0);
+  };
+}
+
 // Inputs that are no regular files or hold numbers that are not finite:
 // refused with the message, the template unchanged, and the point list and
 // inputs of an earlier run gone once the template was to be read.
@@ -217,29 +231,11 @@ TEST(HessDisplace, UnsafeInputsRefusedLeavingNoEarlierInputs) {
       {"coordinate NaN", [](TempDir& d) { d.write("t.com", "# f\n\nt\n\n0 1\nH 0 0 0\nH NaN 0 0\n"); },
        "Error: line 7 of the template input t.com holds a coordinate that is not finite: H NaN 0 0, stop!",
        true},
-      {"template a FIFO",
-       [](TempDir& d) {
-         ::unlink(d.file("t.com").c_str());
-         ::mkfifo(d.file("t.com").c_str(), 0600);
-       },
+      {"template a FIFO", as_fifo("t.com"), " Error: the template input t.com is not a regular file", true},
+      {"template a link to /dev/zero", as_link("t.com", "/dev/zero"),
        " Error: the template input t.com is not a regular file", true},
-      {"template a link to /dev/zero",
-       [](TempDir& d) {
-         ::unlink(d.file("t.com").c_str());
-         ::symlink("/dev/zero", d.file("t.com").c_str());
-       },
-       " Error: the template input t.com is not a regular file", true},
-      {"control file a FIFO",
-       [](TempDir& d) {
-         ::unlink(d.file("c.inp").c_str());
-         ::mkfifo(d.file("c.inp").c_str(), 0600);
-       },
-       " Error: the control file c.inp is not a regular file", false},
-      {"files.out a link to the template",
-       [](TempDir& d) {
-         ::unlink(d.file("PES-0/files.out").c_str());
-         ::symlink("../t.com", d.file("PES-0/files.out").c_str());
-       },
+      {"control file a FIFO", as_fifo("c.inp"), " Error: the control file c.inp is not a regular file", false},
+      {"files.out a link to the template", as_link("PES-0/files.out", "../t.com"),
        " Error: the output PES-0/files.out is the input t.com; give the output another name", false},
   };
   for (const Case& c : cases) {

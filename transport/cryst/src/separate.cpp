@@ -277,6 +277,20 @@ RebuiltCell rebuilt_cell(const std::vector<molecule>& mols, const std::vector<st
   return c;
 }
 
+double match_distance(const Mat3& a) {
+  double rm = 0.0;
+  for (int j = 0; j < 3; ++j) {
+    rm = std::max(rm, std::sqrt(a[3 * j] * a[3 * j] + a[3 * j + 1] * a[3 * j + 1] +
+                                a[3 * j + 2] * a[3 * j + 2]));
+  }
+  return 0.1 / rm;
+}
+
+double distance3(const double* p, const double* q) {
+  return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                   (p[2] - q[2]) * (p[2] - q[2]));
+}
+
 int compare_cell(int n, const Mat3& a, const std::vector<std::string>& s1,
                  const std::vector<double>& x1, const std::vector<std::string>& s2,
                  const std::vector<double>& x2) {
@@ -284,12 +298,7 @@ int compare_cell(int n, const Mat3& a, const std::vector<std::string>& s1,
   std::vector<double> y1(x1.begin(), x1.begin() + 3 * n), y2(x2.begin(), x2.begin() + 3 * n);
   incell(y1);
   incell(y2);
-  double rm = 0.0;
-  for (int j = 0; j < 3; ++j) {
-    rm = std::max(rm, std::sqrt(a[3 * j] * a[3 * j] + a[3 * j + 1] * a[3 * j + 1] +
-                                a[3 * j + 2] * a[3 * j + 2]));
-  }
-  const double eps = 0.1 / rm;
+  const double eps = match_distance(a);
   std::vector<std::string> t1(n), t2(n);
   for (int i = 0; i < n; ++i) {
     t1[i] = trim(s1[i]);
@@ -306,10 +315,7 @@ int compare_cell(int n, const Mat3& a, const std::vector<std::string>& s1,
     int best = n;
     const auto test = [&](int j) {
       if (j >= best || matched[j] || t1[i] != t2[j]) return;
-      const double d = std::sqrt((p[0] - y2[3 * j]) * (p[0] - y2[3 * j]) +
-                                 (p[1] - y2[3 * j + 1]) * (p[1] - y2[3 * j + 1]) +
-                                 (p[2] - y2[3 * j + 2]) * (p[2] - y2[3 * j + 2]));
-      if (d < eps) best = j;
+      if (distance3(p, &y2[3 * j]) < eps) best = j;
     };
     bins.neighbours_of(p, test);
     if (best == n) return -1;

@@ -40,6 +40,12 @@ struct RebuiltCell {
 RebuiltCell rebuilt_cell(const std::vector<molecule>& mols, const std::vector<std::string>& symbol,
                          const std::vector<double>& x);
 
+// The distance within which compare_cell pairs two atoms: 0.1 Angstrom as
+// a fraction of the longest lattice vector.
+double match_distance(const Mat3& a);
+// Euclidean distance of two 3-vectors.
+double distance3(const double* p, const double* q);
+
 // 0 when every atom of the first list (symbols s1, fractional x1) has an
 // unmatched partner of the same symbol in the second within 0.1 Angstrom
 // (as a fraction of the longest lattice vector) after both are wrapped

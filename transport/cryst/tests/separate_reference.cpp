@@ -77,21 +77,13 @@ int compare_cell_by_scan(int n, const Mat3& a, const std::vector<std::string>& s
   std::vector<double> y1(x1), y2(x2);
   incell(y1);
   incell(y2);
-  double rm = 0.0;
-  for (int j = 0; j < 3; ++j) {
-    rm = std::max(rm, std::sqrt(a[3 * j] * a[3 * j] + a[3 * j + 1] * a[3 * j + 1] +
-                                a[3 * j + 2] * a[3 * j + 2]));
-  }
-  const double eps = 0.1 / rm;
+  const double eps = match_distance(a);
   std::vector<bool> matched(n, false);
   for (int i = 0; i < n; ++i) {
     bool found = false;
     for (int j = 0; j < n && !found; ++j) {
       if (matched[j] || trim(s1[i]) != trim(s2[j])) continue;
-      const double d = std::sqrt((y1[3 * i] - y2[3 * j]) * (y1[3 * i] - y2[3 * j]) +
-                                 (y1[3 * i + 1] - y2[3 * j + 1]) * (y1[3 * i + 1] - y2[3 * j + 1]) +
-                                 (y1[3 * i + 2] - y2[3 * j + 2]) * (y1[3 * i + 2] - y2[3 * j + 2]));
-      if (d < eps) {
+      if (distance3(&y1[3 * i], &y2[3 * j]) < eps) {
         matched[j] = true;
         found = true;
       }
