@@ -135,6 +135,10 @@ int run_cryst_split(int argc, char** argv) {
   require_cell_volume(latt, fcif);
   std::vector<double> x0(cif.x);
   coord_crys_to_cart(latt, x0);
+  if (!std::all_of(x0.begin(), x0.end(), [](double v) { return std::isfinite(v); })) {
+    throw Fatal("Error: the fractional coordinates of the CIF file " + fcif +
+                " give Cartesian positions that are not finite numbers, stop!");
+  }
   const std::vector<double> radius = radii(cif, fcif);
   std::vector<double> x(x0);
 

@@ -264,6 +264,11 @@ TEST(CrystSplit, UnsafeInputsAndOutputsAreRefusedLeavingNoStaleResult) {
        "Error: line 18 of the CIF file x.cif holds a coordinate that is not finite: C1 C 0.1 nan 0.2   "
        "0.05000  Uiso   1.00, stop!",
        false},
+      {"fractional coordinate beyond the Cartesian range",
+       [](TempDir& d) { d.write("x.cif", cif_text("P1", cell_lines(8, 8, 8, 90, 90, 90), {"C1 C 0.1 1e308 0.2"})); },
+       "Error: the fractional coordinates of the CIF file x.cif give Cartesian positions that are not "
+       "finite numbers, stop!",
+       false},
       {"flat cell",
        [](TempDir& d) { d.write("x.cif", cif_text("P1", cell_lines(8, 8, 8, 90, 90, 180), {"C1 C 0.1 0.1 0.2"})); },
        "Error: the cell constants of the CIF file x.cif give lattice vectors that span no volume, stop!",
