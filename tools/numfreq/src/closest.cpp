@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "qm_file_type.hpp"
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/list_read.hpp"
@@ -25,6 +26,7 @@ struct Entry {
 };
 
 std::vector<Entry> read_list(const std::string& flist) {
+  refuse_irregular_input(flist, "list file");
   std::vector<std::string> lines;
   if (!read_text_lines(flist, lines))
     throw Fatal("Error: the list file " + flist + " cannot be opened, stop!");

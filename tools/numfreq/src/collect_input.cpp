@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/list_read.hpp"
@@ -23,6 +24,7 @@ const char* const force_header = "Center     Atomic                   Forces (Ha
 
 // A text file with carriage returns before line ends removed.
 std::istringstream load(const std::string& fname, const char* what) {
+  refuse_irregular_input(fname, what);
   std::vector<std::string> lines;
   if (!read_text_lines(fname, lines))
     throw Fatal("Error: the " + std::string(what) + " " + fname + " cannot be opened, stop!");
@@ -35,9 +37,17 @@ std::istringstream load(const std::string& fname, const char* what) {
   throw Fatal("Error: " + fname + ": " + what + ", stop!");
 }
 
+bool finite_if_real(double v) { return std::isfinite(v); }
+template <class T>
+bool finite_if_real(const T&) {
+  return true;
+}
+
+// One record; a real in it that is NaN or infinite is refused.
 template <class... T>
 void read_record(ListReader& r, const std::string& fname, const std::string& what, T&... t) {
   if (r(t...) != ReadStatus::Ok) bad(fname, "cannot read " + what);
+  if (!(finite_if_real(t) && ...)) bad(fname, what + " holds a number that is not finite");
 }
 
 void skip(ListReader& r, const std::string& fname, int k, const std::string& what) {
@@ -51,6 +61,12 @@ bool read_dipole(std::istringstream& in, std::array<double, 3>& d) {
   ListReader r(in);
   std::string state;
   return r.skip(1) == ReadStatus::Ok && r(state, d[0], d[1], d[2]) == ReadStatus::Ok;
+}
+
+void require_finite_dipole(const std::array<double, 3>& d, const std::string& fname) {
+  for (double v : d) {
+    if (!std::isfinite(v)) bad(fname, "the transition dipole moment holds a number that is not finite");
+  }
 }
 
 void read_equilibrium_log(const std::string& fname, CollectData& c) {
@@ -83,7 +99,7 @@ void read_equilibrium_log(const std::string& fname, CollectData& c) {
   c.sqtmass.assign(c.n3, 0.0);
   for (int a = 0; a < c.natom; ++a) {
     c.mass[a] *= amu_me;
-    if (!(c.mass[a] > 0.0)) bad(fname, "atom " + std::to_string(a + 1) + " has no positive mass");
+    if (!(c.mass[a] > 0.0) || !std::isfinite(c.mass[a])) bad(fname, "atom " + std::to_string(a + 1) + " has no positive finite mass");
     for (int k = 0; k < 3; ++k) c.sqtmass[3 * a + k] = std::sqrt(c.mass[a]);
   }
   c.dipole0 = {0.0, 0.0, 0.0};
@@ -91,6 +107,7 @@ void read_equilibrium_log(const std::string& fname, CollectData& c) {
     c.dipole0 = {0.0, 0.0, 0.0};
     if (!c.symm) bad(fname, "no transition dipole moments (needed with symm = .false.)");
   }
+  require_finite_dipole(c.dipole0, fname);
 }
 
 void read_equilibrium_input(const std::string& fname, CollectData& c) {
@@ -116,6 +133,7 @@ void read_point_log(const std::string& fname, int i6, CollectData& c) {
   if (!c.symm) {
     std::array<double, 3> d{};
     if (!read_dipole(in, d)) bad(fname, "no transition dipole moments (needed with symm = .false.)");
+    require_finite_dipole(d, fname);
     for (int k = 0; k < 3; ++k) c.tdip[3 * i6 + k] = d[k];
   }
   in.clear();

@@ -2,12 +2,12 @@
 #include "collect_output.hpp"
 
 #include <cmath>
-#include <fstream>
 
 #include "eigen_tql2.hpp"
 #include "projection.hpp"
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
+#include "quask/work_file.hpp"
 
 namespace quask::numfreq {
 
@@ -42,11 +42,26 @@ void diagonalise(const CollectData& c, const Matrix& mhess, double disp_a, Modes
   }
 }
 
-void save(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (out) out << text;
-  out.close();
-  if (!out) throw Fatal("Error: cannot write the file " + name + ", stop!");
+void save(const std::string& name, const std::string& text) { write_file_in_place(name, text); }
+
+bool all_finite(const std::vector<double>& v) {
+  for (double x : v) {
+    if (!std::isfinite(x)) return false;
+  }
+  return true;
+}
+
+// Logs that hold numbers beyond their tables' ranges can still give a
+// Hessian that is not finite; such a result is reported, not written.
+void require_finite_result(const CollectData& c, const CollectResult& r) {
+  bool ok = all_finite(r.tddip) && all_finite(c.xa) && all_finite(c.mass);
+  for (const Modes* m : {&r.plain, &r.projected}) {
+    ok = ok && all_finite(m->hess.a) && all_finite(m->freq) && all_finite(m->disp);
+  }
+  if (!ok) {
+    throw Fatal("Error: the Hessian, frequencies or modes computed from the logs are not finite"
+                " numbers; numfreq-es.out, vib.xyz and vibp.xyz are not written, stop!");
+  }
 }
 
 void frequencies(std::string& s, const char* title, const std::vector<double>& freq) {
@@ -144,6 +159,7 @@ CollectResult compute_modes(const CollectData& c, double disp_a) {
 }
 
 void write_collect_outputs(const CollectData& c, const CollectResult& r) {
+  require_finite_result(c, r);
   std::string s = " NUMERICAL FREQUENCY\n VERSION 1.0\n";
   s += " NAtoms:";
   s += edit_i(c.natom, 10) + "\n";

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 
 namespace quask::numfreq {
@@ -38,6 +39,7 @@ fortran::KeyTable collect_keys(CollectSettings& s) {
 }
 
 void read_control(const std::string& fname, const fortran::KeyTable& table) {
+  refuse_irregular_input(fname, "control file");
   std::error_code ec;
   if (fname.empty() || !std::filesystem::is_regular_file(fname, ec))
     throw Fatal("Error: the control file " + fname + " does not exist, stop!");

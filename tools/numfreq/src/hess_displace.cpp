@@ -2,7 +2,6 @@
 #include "hess_displace.hpp"
 
 #include <cmath>
-#include <fstream>
 
 #include "control.hpp"
 #include "elements.hpp"
@@ -10,7 +9,10 @@
 #include "quask/file.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
+#include "quask/run_outputs.hpp"
 #include "quask/strings.hpp"
+#include "quask/work_file.hpp"
+#include "point_files.hpp"
 #include "symmetry.hpp"
 #include "template_input.hpp"
 
@@ -32,12 +34,7 @@ struct Points {
   std::array<std::string, 9> names;
 };
 
-void save(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (out) out << text;
-  out.close();
-  if (!out) throw Fatal("Error: cannot write the file " + name + ", stop!");
-}
+void save(const std::string& name, const std::string& text) { write_file_in_place(name, text); }
 
 std::string input_text(const TemplateInput& t, const std::vector<double>& x) {
   std::string s;
@@ -151,6 +148,11 @@ int run_hess_displace(int argc, char** argv) {
   if (s.symm && s.disp_sign == 0)
     throw Fatal("Error: disp_sign = 0 gives no displacement direction; use -1 or 1, stop!");
   check_step(s.dx);
+  // The point list and the inputs of an earlier run go before the template
+  // is read, so that a run that fails leaves none of them behind.
+  std::vector<std::string> earlier = point_files_in(folder, {".com"});
+  earlier.push_back(folder + "/files.out");
+  clear_run_outputs(earlier, {std::string(argv[1]), trim(s.fxyz)});
 
   const TemplateInput t = read_template(trim(s.fxyz));
   const int natom = static_cast<int>(t.symbol.size());
@@ -167,6 +169,11 @@ int run_hess_displace(int argc, char** argv) {
   nat_to_mass(nat, mass);
   std::vector<double> x = t.x;
   const Points p = analyse(s, x, nat, mass);
+  for (double v : x) {
+    if (!std::isfinite(v))
+      throw Fatal("Error: the oriented coordinates of the template input " + trim(s.fxyz) +
+                  " are not finite numbers; no input is written, stop!");
+  }
 
   const int latom = static_cast<int>(std::to_string(natom).size());
   const char* cxyz[3] = {"dx", "dy", "dz"};
@@ -182,18 +189,6 @@ int run_hess_displace(int argc, char** argv) {
       }
     }
   }
-  std::vector<std::string> outputs = {folder + "/files.out"};
-  for (int i6 = 0; i6 <= 6 * natom; ++i6) {
-    if (p.pg.f_calc.empty() || i6 == 0 || p.pg.f_calc[i6])
-      outputs.push_back(folder + "/coord-" + fnames[i6] + ".com");
-  }
-  for (const std::string& out : outputs) {
-    for (const std::string& input : {std::string(argv[1]), trim(s.fxyz)}) {
-      if (same_file(out, input))
-        throw Fatal("Error: the output " + out + " would replace the input " + input + ", stop!");
-    }
-  }
-
   file::mkdir(folder);
   std::string list = "Number of atoms: " + edit_i(natom, 6) + "\n";
   list += "Number of files: " + edit_i(p.pg.n_calc + 1, 6) + "\n";

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "quask/checked_io.hpp"
 #include "quask/file.hpp"
 #include "quask/list_read.hpp"
 #include "quask/strings.hpp"
@@ -15,6 +16,7 @@ namespace {
 // The file's lines as the classifier sees them: 200 characters at most,
 // carriage returns removed.
 bool load(const std::string& fname, std::string& text) {
+  refuse_irregular_input(fname, "quantum-chemistry output");
   std::vector<std::string> lines;
   if (!read_text_lines(fname, lines)) return false;
   text.clear();

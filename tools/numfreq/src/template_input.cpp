@@ -1,7 +1,9 @@
 // Reading the template input.
 #include "template_input.hpp"
 
+#include <cmath>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/list_read.hpp"
@@ -20,6 +22,7 @@ bool is_charge_line(const std::string& line) {
 }  // namespace
 
 TemplateInput read_template(const std::string& fname) {
+  refuse_irregular_input(fname, "template input");
   std::vector<std::string> lines;
   if (!read_text_lines(fname, lines))
     throw Fatal("Error: the template input " + fname + " cannot be opened, stop!");
@@ -42,6 +45,10 @@ TemplateInput read_template(const std::string& fname) {
     if (fortran::read_from(lines[i], item, x, y, z) != fortran::ReadStatus::Ok) {
       throw Fatal("Error: line " + std::to_string(i + 1) + " of the template input " + fname +
                   " is no atom line (symbol x y z): " + trim(lines[i]) + ", stop!");
+    }
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+      throw Fatal("Error: line " + std::to_string(i + 1) + " of the template input " + fname +
+                  " holds a coordinate that is not finite: " + trim(lines[i]) + ", stop!");
     }
     std::string s = item.substr(0, 2);
     s.resize(2, ' ');

@@ -1,6 +1,8 @@
 // The output classifier, the coordinates encoded in names, and hess-closest.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "closest.hpp"
@@ -116,6 +118,16 @@ TEST(HessClosest, NearestFinishedCalculation) {
   r = run_in(d.path(), {HESS_CLOSEST_EXE, "p+0.80+0.00+0.00", "missing"}, true);
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.out.find("missing cannot be opened"), std::string::npos);
+  // A folder as the list file is refused, not answered with "no".
+  r = run_in(d.path(), {HESS_CLOSEST_EXE, "p+0.80+0.00+0.00", "calc"}, true);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, " Error: the list file calc is not a regular file\n");
+  // So is a listed log that is a FIFO (it would block the reading).
+  std::filesystem::remove(d.file("p+0.90+0.00+0.00.log"));
+  ASSERT_EQ(::mkfifo(d.file("p+0.90+0.00+0.00.log").c_str(), 0600), 0);
+  r = run_in(d.path(), {HESS_CLOSEST_EXE, "p+0.80+0.00+0.00", "list"}, true, 20);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, " Error: the quantum-chemistry output p+0.90+0.00+0.00.log is not a regular file\n");
   r = run_in(d.path(), {HESS_CLOSEST_EXE, "p+0.80"}, true);
   EXPECT_NE(r.status, 0);
 }

@@ -3,8 +3,12 @@
 // rebuilds the Hessian (generating the symmetry-equivalent points).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "quask/test_support.hpp"
@@ -204,6 +208,78 @@ TEST(HessCollect, RefusalsBeforeAnyOutput) {
     res = run_in(r.dir.file("PES-0"), {HESS_COLLECT_EXE, "../numf.inp"});
     EXPECT_NE(res.status, 0);
     EXPECT_NE(res.out.find("point 18 names an operation outside 1 to 4"), std::string::npos) << res.out;
+  }
+}
+
+// The log with the first force line (atom 1) replaced by the given line.
+std::string with_first_force(const std::string& log, const std::string& line) {
+  std::size_t at = log.find(" Center     Atomic                   Forces");
+  for (int k = 0; k < 3; ++k) at = log.find('\n', at) + 1;
+  return log.substr(0, at) + line + log.substr(log.find('\n', at));
+}
+
+// Numbers that are not finite, inputs that are no regular files and
+// outputs that are inputs through a link: refused with the message, every
+// input unchanged, and no result of the earlier run left behind once the
+// inputs were to be read.
+TEST(HessCollect, UnsafeInputsAndOutputsRefusedLeavingNoStaleResult) {
+  struct Case {
+    const char* name;
+    std::function<void(TempDir&)> setup;
+    std::string message;
+    bool earlier_gone;
+  };
+  const char* log = "PES-0/coord-1-dy.log";
+  const std::vector<Case> cases = {
+      {"NaN forces",
+       [&](TempDir& d) { d.write(log, with_first_force(d.read(log), "      1        8   NaN NaN NaN")); },
+       "Error: coord-1-dy.log: the force on atom 1 holds a number that is not finite, stop!", true},
+      {"force 1e400",
+       [&](TempDir& d) { d.write(log, with_first_force(d.read(log), "      1        8   0.0 1e400 0.0")); },
+       "Error: coord-1-dy.log: the force on atom 1 holds a number that is not finite, stop!", true},
+      {"forces that overflow the Hessian",
+       [&](TempDir& d) {
+         d.write(log, with_first_force(d.read(log), "      1        8   1e306 -1e306 1e306"));
+       },
+       "Error: the Hessian, frequencies or modes computed from the logs are not finite numbers; "
+       "numfreq-es.out, vib.xyz and vibp.xyz are not written, stop!",
+       true},
+      {"a FIFO as a log",
+       [&](TempDir& d) {
+         ::unlink(d.file(log).c_str());
+         ::mkfifo(d.file(log).c_str(), 0600);
+       },
+       " Error: the log coord-1-dy.log is not a regular file", true},
+      {"vib.xyz a link to a log",
+       [&](TempDir& d) {
+         ::unlink(d.file("PES-0/vib.xyz").c_str());
+         ::symlink("coord-1-dy.log", d.file("PES-0/vib.xyz").c_str());
+       },
+       " Error: the output vib.xyz is the input coord-1-dy.log; give the output another name", false},
+      {"vibp.xyz a hard link to the point list",
+       [&](TempDir& d) {
+         ::unlink(d.file("PES-0/vibp.xyz").c_str());
+         ::link(d.file("PES-0/files.out").c_str(), d.file("PES-0/vibp.xyz").c_str());
+       },
+       " Error: the output vibp.xyz is the input files.out; give the output another name", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Chain r;
+    run_chain(r, "", false);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    c.setup(r.dir);
+    const bool regular = std::filesystem::is_regular_file(r.dir.file(log));
+    const std::string before = regular ? r.dir.read(log) : "";
+    const std::string list = r.dir.read("PES-0/files.out");
+    const auto res = run_in(r.dir.file("PES-0"), {HESS_COLLECT_EXE, "../numf.inp"}, false, 20);
+    EXPECT_EQ(res.status, 1);
+    EXPECT_EQ(res.out, c.message + "\n");
+    if (regular) {
+      EXPECT_EQ(r.dir.read(log), before);
+    }
+    EXPECT_EQ(r.dir.read("PES-0/files.out"), list);
+    EXPECT_EQ(test_support::exists(r.dir.file("PES-0/numfreq-es.out")), !c.earlier_gone);
   }
 }
 

@@ -1,7 +1,11 @@
 // hess-displace end to end: inputs, names and the point list.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 
 #include "quask/test_support.hpp"
 
@@ -175,7 +179,9 @@ TEST(HessDisplace, RefusalsWithAMessage) {
       {"step not held by 6 decimals", control("fxyz='t.com' dx=0.0012345"), good, "the step dx"},
       {"negative step", control("fxyz='t.com' dx=-0.001"), good, "the step dx"},
       {"zero sign", control("fxyz='t.com' disp_sign=0"), good, "disp_sign = 0"},
-      {"template in PES-0", control("fxyz='PES-0/coord-0-00.com'"), good, "would replace the input"},
+      {"template in PES-0", control("fxyz='PES-0/coord-0-00.com'"), good,
+       " Error: the output PES-0/coord-0-00.com is the input PES-0/coord-0-00.com; give the output"
+       " another name"},
   };
   for (const Case& c : cases) {
     TempDir d;
@@ -191,6 +197,66 @@ TEST(HessDisplace, RefusalsWithAMessage) {
   TempDir d;
   EXPECT_NE(run_in(d.path(), {HESS_DISPLACE_EXE}).status, 0);
   EXPECT_NE(run_in(d.path(), {HESS_DISPLACE_EXE, "none.inp"}).status, 0);
+}
+
+// Set-ups that put a FIFO, or a symbolic link to target, in place of name.
+std::function<void(TempDir&)> as_fifo(std::string name) {
+  return [name](TempDir& d) {
+    ::unlink(d.file(name).c_str());
+    ASSERT_EQ(::mkfifo(d.file(name).c_str(), 0600), 0);
+  };
+}
+std::function<void(TempDir&)> as_link(std::string name, std::string target) {
+  return [name, target](TempDir& d) {
+    ::unlink(d.file(name).c_str());
+    ASSERT_EQ(::symlink(target.c_str(), d.file(name).c_str()), 0);
+  };
+}
+
+// Inputs that are no regular files or hold numbers that are not finite:
+// refused with the message, the template unchanged, and the point list and
+// inputs of an earlier run gone once the template was to be read.
+TEST(HessDisplace, UnsafeInputsRefusedLeavingNoEarlierInputs) {
+  const std::string good = "# force\n\nt\n\n0 1\nH 0 0 0.37\nH 0 0 -0.37\n";
+  struct Case {
+    const char* name;
+    std::function<void(TempDir&)> setup;
+    std::string message;
+    bool earlier_gone;
+  };
+  const std::vector<Case> cases = {
+      {"coordinate 1.0d400", [](TempDir& d) { d.write("t.com", "# f\n\nt\n\n0 1\nH 0 0 1.0d400\nH 0 0 0\n"); },
+       "Error: line 6 of the template input t.com holds a coordinate that is not finite: H 0 0 1.0d400, stop!",
+       true},
+      {"coordinate NaN", [](TempDir& d) { d.write("t.com", "# f\n\nt\n\n0 1\nH 0 0 0\nH NaN 0 0\n"); },
+       "Error: line 7 of the template input t.com holds a coordinate that is not finite: H NaN 0 0, stop!",
+       true},
+      {"template a FIFO", as_fifo("t.com"), " Error: the template input t.com is not a regular file", true},
+      {"template a link to /dev/zero", as_link("t.com", "/dev/zero"),
+       " Error: the template input t.com is not a regular file", true},
+      {"control file a FIFO", as_fifo("c.inp"), " Error: the control file c.inp is not a regular file", false},
+      {"files.out a link to the template", as_link("PES-0/files.out", "../t.com"),
+       " Error: the output PES-0/files.out is the input t.com; give the output another name", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir d;
+    d.write("c.inp", control("fxyz='t.com'"));
+    d.write("t.com", good);
+    ASSERT_EQ(run_in(d.path(), {HESS_DISPLACE_EXE, "c.inp"}).status, 0);
+    ASSERT_TRUE(exists(d.file("PES-0/coord-1+dz.com")));
+    c.setup(d);
+    const bool regular = std::filesystem::is_regular_file(d.file("t.com"));
+    const std::string before = regular ? d.read("t.com") : "";
+    const auto r = run_in(d.path(), {HESS_DISPLACE_EXE, "c.inp"}, false, 20);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, c.message + "\n");
+    if (regular) {
+      EXPECT_EQ(d.read("t.com"), before);
+    }
+    EXPECT_EQ(exists(d.file("PES-0/coord-1+dz.com")), !c.earlier_gone);
+    EXPECT_EQ(exists(d.file("PES-0/coord-0-00.com")), !c.earlier_gone);
+  }
 }
 
 }  // namespace

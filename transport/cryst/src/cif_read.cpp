@@ -2,8 +2,10 @@
 #include "cif_read.hpp"
 
 #include <cctype>
+#include <cmath>
 #include <sstream>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/list_read.hpp"
@@ -13,11 +15,17 @@ namespace quask::cryst {
 
 namespace {
 
-// The file's text with carriage returns before line ends removed.
-std::istringstream open_cif(const std::string& fname) {
+std::vector<std::string> cif_lines(const std::string& fname) {
+  refuse_irregular_input(fname, "CIF file");
   std::vector<std::string> lines;
   if (!read_text_lines(fname, lines))
     throw Fatal("Error: cannot open the CIF file " + fname + ", stop!");
+  return lines;
+}
+
+// The file's text with carriage returns before line ends removed.
+std::istringstream open_cif(const std::string& fname) {
+  const std::vector<std::string> lines = cif_lines(fname);
   std::string text;
   for (const std::string& line : lines) text += line + '\n';
   return std::istringstream(text);
@@ -31,13 +39,47 @@ void find_tag(std::istream& in, const std::string& fname, const std::string& tag
   }
 }
 
-bool ends_atom_rows(const std::string& line) {
-  const std::string t = trim_both(line);
-  return t.empty() || t.rfind("loop_", 0) == 0 || t.rfind("_", 0) == 0 ||
-         t.rfind("data_", 0) == 0 || t.rfind("#", 0) == 0;
+bool starts_with(const std::string& t, const char* word) { return t.rfind(word, 0) == 0; }
+
+// A line that a loop's values never continue past: a new loop, tag, data
+// block, save frame or global block.
+bool ends_loop(const std::string& t) {
+  return starts_with(t, "_") || starts_with(t, "loop_") || starts_with(t, "data_") ||
+         starts_with(t, "save_") || starts_with(t, "global_") || starts_with(t, "stop_");
 }
 
+// Blank and comment lines may stand anywhere in a loop.
+bool passed_over(const std::string& t) { return t.empty() || t[0] == '#'; }
+
 }  // namespace
+
+std::vector<AtomRow> atom_rows(const std::string& fname) {
+  const std::vector<std::string> lines = cif_lines(fname);
+  std::size_t tag = 0;
+  while (tag < lines.size() && lines[tag].find("_atom_site_occupancy") == std::string::npos) ++tag;
+  if (tag == lines.size())
+    throw Fatal("Error: the tag _atom_site_occupancy is missing from the CIF file " + fname +
+                ", stop!");
+  // Further tags of the loop come first, then its rows, up to the end of
+  // the loop.
+  std::size_t i = tag + 1;
+  for (; i < lines.size(); ++i) {
+    const std::string t = trim_both(lines[i]);
+    if (!passed_over(t) && !starts_with(t, "_")) break;
+  }
+  std::vector<AtomRow> rows;
+  for (; i < lines.size(); ++i) {
+    const std::string t = trim_both(lines[i]);
+    if (passed_over(t)) continue;
+    if (ends_loop(t)) break;
+    rows.push_back({static_cast<long>(i + 1), lines[i]});
+  }
+  if (rows.empty()) {
+    throw Fatal("Error: the atom loop of the CIF file " + fname + " (tag _atom_site_occupancy on line " +
+                std::to_string(tag + 1) + ") has no atom rows, stop!");
+  }
+  return rows;
+}
 
 std::string drop_uncertainty(const std::string& text) {
   std::string out;
@@ -58,14 +100,7 @@ std::string drop_uncertainty(const std::string& text) {
   return out;
 }
 
-int qm_cif_natom(const std::string& fname) {
-  std::istringstream in = open_cif(fname);
-  std::string line;
-  find_tag(in, fname, "_atom_site_occupancy", line);
-  int natom = 0;
-  while (std::getline(in, line) && !ends_atom_rows(line)) ++natom;
-  return natom;
-}
+int qm_cif_natom(const std::string& fname) { return static_cast<int>(atom_rows(fname).size()); }
 
 std::string qm_cif_symm(const std::string& fname) {
   std::istringstream in = open_cif(fname);
@@ -90,21 +125,32 @@ CifAtoms qm_cif_info(const std::string& fname, int natom) {
       throw Fatal("Error: the value of " + std::string(tags[k]) + " in the CIF file " + fname +
                   " cannot be read: " + trim(line) + ", stop!");
     }
+    if (!std::isfinite(cell.latt[k]) || !(cell.latt[k] > 0.0)) {
+      throw Fatal("Error: the value of " + std::string(tags[k]) + " in the CIF file " + fname +
+                  " is not a positive finite number: " + trim(line) + ", stop!");
+    }
   }
-  find_tag(in, fname, "_atom_site_occupancy", line);
+  const std::vector<AtomRow> rows = atom_rows(fname);
+  if (static_cast<int>(rows.size()) != natom)
+    throw Fatal("Error: the CIF file " + fname + " changed while it was read, stop!");
   cell.label.resize(natom);
   cell.symbol.resize(natom);
   cell.x.resize(3 * static_cast<std::size_t>(natom));
   for (int i = 0; i < natom; ++i) {
-    if (!std::getline(in, line)) throw Fatal("Error: the CIF file " + fname + " changed while it was read, stop!");
+    const AtomRow& row = rows[i];
+    const std::string where =
+        "line " + std::to_string(row.line) + " of the CIF file " + fname;
     std::string symbol;
     double* f = &cell.x[3 * static_cast<std::size_t>(i)];
-    if (fortran::read_from(drop_uncertainty(line), cell.label[i], symbol, f[0], f[1], f[2]) !=
+    if (fortran::read_from(drop_uncertainty(row.text), cell.label[i], symbol, f[0], f[1], f[2]) !=
         fortran::ReadStatus::Ok) {
-      throw Fatal("Error: atom row " + std::to_string(i + 1) + " of the CIF file " + fname +
-                  " cannot be read (label, type symbol and three fractional coordinates"
-                  " expected): " + trim(line) + ", stop!");
+      throw Fatal("Error: " + where + " (atom row " + std::to_string(i + 1) +
+                  ") cannot be read (label, type symbol and three fractional coordinates"
+                  " expected): " + trim(row.text) + ", stop!");
     }
+    if (!std::isfinite(f[0]) || !std::isfinite(f[1]) || !std::isfinite(f[2]))
+      throw Fatal("Error: " + where + " holds a coordinate that is not finite: " + trim(row.text) +
+                  ", stop!");
     cell.symbol[i] = symbol.substr(0, 2);
     cell.symbol[i].resize(2, ' ');
   }

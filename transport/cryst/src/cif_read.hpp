@@ -1,12 +1,16 @@
 // Reading of a P1 CIF that lists every atom of the unit cell: the atom
 // count, the space-group text, the six cell constants and the atom rows.
 // Tags are found as texts anywhere on a line, in the file's order; values
-// are read free-format. The atom rows follow the line holding
-// "_atom_site_occupancy" (label, type symbol, fractional x, y, z first) and
-// end at a blank line, at a line starting with "loop_", "_", "data_" or
-// "#", or at the end of the file. A standard uncertainty written after a
-// number, as in 10.123(4), is dropped. Every failure (the file cannot be
-// read, a tag is missing, a value or row cannot be read) throws Fatal.
+// are read free-format. The atom rows are the rows of the loop holding
+// "_atom_site_occupancy" (label, type symbol, fractional x, y, z first):
+// any further tags of the loop come first, then one row per line up to the
+// end of the loop (a line starting with "loop_", "_", "data_", "save_",
+// "global_" or "stop_", or the end of the file); blank and comment lines in
+// the loop are passed over. A standard uncertainty written after a number,
+// as in 10.123(4), is dropped. Every failure (the file is no regular file
+// or cannot be read, a tag is missing, the loop has no rows, a value or row
+// cannot be read, a number is not finite, a cell constant is not positive)
+// throws Fatal naming the line where there is one.
 #pragma once
 
 #include <string>
@@ -22,6 +26,13 @@ struct CifAtoms {
   std::vector<std::string> symbol;  // type symbols, 2 characters kept
   std::vector<double> x;            // fractional, 3 per atom
 };
+
+// One atom row and its line number in the file (from 1).
+struct AtomRow {
+  long line = 0;
+  std::string text;
+};
+std::vector<AtomRow> atom_rows(const std::string& fname);
 
 int qm_cif_natom(const std::string& fname);
 std::string qm_cif_symm(const std::string& fname);

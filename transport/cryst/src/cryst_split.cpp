@@ -1,15 +1,20 @@
 // The crystal-splitting run: read, separate, check, write.
 #include "cryst_split.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <utility>
 
 #include "cif_read.hpp"
 #include "elements.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/fortran_format.hpp"
+#include "quask/linalg/matrix3.hpp"
+#include "quask/run_outputs.hpp"
+#include "quask/work_file.hpp"
 #include "quask/strings.hpp"
 #include "separate.hpp"
 #include "structure_writers.hpp"
@@ -21,11 +26,9 @@ namespace {
 
 std::string mol_name(int i, const char* ext) { return "mol" + std::to_string(i) + ext; }
 
-std::vector<std::string> output_names(int nmol) {
+// The outputs of every run whatever its molecule count.
+std::vector<std::string> cell_output_names() {
   std::vector<std::string> names;
-  for (int i = 1; i <= nmol; ++i) {
-    for (const char* ext : {".xyz", ".gjf", ".mol"}) names.push_back(mol_name(i, ext));
-  }
   for (const char* cell : {"cell-old", "cell-new"}) {
     for (const char* ext : {".gjf", ".xyz", ".mol", ".cif"}) names.push_back(std::string(cell) + ext);
   }
@@ -72,17 +75,39 @@ void write_cell(const char* stem, const std::vector<std::string>& s, const std::
   write_cif_new(n + ".cif", s, x, latt, "CARTESIAN", "QUASK");
 }
 
-// Files of an earlier run with more molecules would be taken as molecules
-// of this crystal by the transport preparation.
-void warn_stale_molecules(int nmol) {
+// The molecule files of an earlier run in the working folder ("mol" + a
+// number without leading zeros + ".xyz", ".gjf" or ".mol"), by molecule
+// number and then name.
+std::vector<std::pair<long, std::string>> earlier_molecule_files() {
+  std::vector<std::pair<long, std::string>> found;
   std::error_code ec;
-  for (const char* ext : {".mol", ".xyz", ".gjf"}) {
-    const std::string name = mol_name(nmol + 1, ext);
-    if (std::filesystem::exists(name, ec)) {
-      std::cerr << "Warning: " << name << " (and maybe further molecule files) from an earlier run"
-                << " remains; this crystal has " << nmol
-                << " molecules and ct-setup would read it as one more. Please remove it.\n";
-    }
+  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
+    const std::string name = entry.path().filename().string();
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || name.rfind("mol", 0) != 0) continue;
+    const std::string ext = name.substr(dot), number = name.substr(3, dot - 3);
+    if (ext != ".xyz" && ext != ".gjf" && ext != ".mol") continue;
+    if (number.empty() || number.size() > 9 || number[0] == '0' ||
+        number.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    found.emplace_back(std::stol(number), name);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A lattice whose vectors span a volume: finite, and a volume not below a
+// millionth of the product of the lengths.
+void require_cell_volume(const Mat3& latt, const std::string& fcif) {
+  double lengths = 1.0;
+  for (int j = 0; j < 3; ++j) {
+    lengths *= std::sqrt(latt[3 * j] * latt[3 * j] + latt[3 * j + 1] * latt[3 * j + 1] +
+                         latt[3 * j + 2] * latt[3 * j + 2]);
+  }
+  const double volume = std::fabs(linalg::determinant3(latt));
+  if (!std::isfinite(volume) || !std::isfinite(lengths) || !(volume > 1e-6 * lengths)) {
+    throw Fatal("Error: the cell constants of the CIF file " + fcif +
+                " give lattice vectors that span no volume, stop!");
   }
 }
 
@@ -93,37 +118,39 @@ int run_cryst_split(int argc, char** argv) {
     throw Fatal("Error: no CIF file given.\nUsage: cryst-split.exe crystal.cif");
   }
   const std::string fcif = argv[1];
+  // Every earlier result goes before the CIF is read, so that a run that
+  // fails leaves none behind; molecule files beyond this crystal's count
+  // would otherwise be taken for molecules of it by ct-setup and ct-pairs.
+  const auto earlier = earlier_molecule_files();
+  std::vector<std::string> outputs = cell_output_names();
+  for (const auto& f : earlier) outputs.push_back(f.second);
+  clear_run_outputs(outputs, {fcif});
+
   const int natom = qm_cif_natom(fcif);
   const std::string symm = qm_cif_symm(fcif);
   if (trim(symm) != "P1") throw Fatal("The symmetry of crystall is not P1,\nStop");
 
   const CifAtoms cif = qm_cif_info(fcif, natom);
   const Mat3 latt = lattice_constants_to_a(cif.latt);
+  require_cell_volume(latt, fcif);
   std::vector<double> x0(cif.x);
   coord_crys_to_cart(latt, x0);
+  if (!std::all_of(x0.begin(), x0.end(), [](double v) { return std::isfinite(v); })) {
+    throw Fatal("Error: the fractional coordinates of the CIF file " + fcif +
+                " give Cartesian positions that are not finite numbers, stop!");
+  }
   const std::vector<double> radius = radii(cif, fcif);
   std::vector<double> x(x0);
 
   const std::vector<molecule> mols = separate_cell(x, latt, radius);
   const int nmol = static_cast<int>(mols.size());
-  std::vector<std::string> sout;
-  std::vector<double> xout;
-  for (const molecule& m : mols) {
-    for (const std::string& s : gather(cif.symbol, m.atom)) sout.push_back(s);
-    for (double v : gather(x, m.atom)) xout.push_back(v);
-  }
+  const auto [sout, xout] = rebuilt_cell(mols, cif.symbol, x);
   std::vector<double> xcryout(xout);
   coord_cart_to_crys(latt, xcryout);
   if (compare_cell(natom, latt, cif.symbol, cif.x, sout, xcryout) != 0) {
     throw Fatal("Error to separate molecule! Please separate molecule manually!");
   }
 
-  for (const std::string& out : output_names(nmol)) {
-    if (same_file(out, fcif)) {
-      throw Fatal("Error: the output file " + out + " would replace the CIF file " + fcif +
-                  "; please rename the CIF file, stop!");
-    }
-  }
   std::cout << "Succeed to separate molecule!\n";
 
   for (int i = 1; i <= nmol; ++i) {
@@ -147,11 +174,15 @@ int run_cryst_split(int argc, char** argv) {
   }
   std::cout << "QUASK generate information file: crystal.inf\n";
   std::cout << info;
-  std::ofstream inf("crystal.inf", std::ios::binary | std::ios::trunc);
-  inf << info;
-  inf.close();
-  if (!inf) throw Fatal("Error: cannot write the file crystal.inf, stop!");
-  warn_stale_molecules(nmol);
+  write_file_in_place("crystal.inf", info);
+  std::string gone;
+  for (const auto& f : earlier) {
+    if (f.first > nmol) gone += " " + f.second;
+  }
+  if (!gone.empty()) {
+    std::cout << "QUASK removed the molecule files of an earlier run beyond this crystal's " << nmol
+              << " molecules:" << gone << "\n";
+  }
   return 0;
 }
 

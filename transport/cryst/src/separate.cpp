@@ -1,9 +1,19 @@
 // Molecule growth across lattice images and the check of the rebuilt cell.
+//
+// Both work through bins over the fractional coordinates, so that an atom
+// is only ever tested against the atoms of its own and the neighbouring
+// bins: a cell of N atoms is split in a time that grows as N. The bins are
+// at least as wide as the longest possible bond (or the match distance of
+// the check), so no pair that the full image search would join is missed;
+// every pair found is then decided by the full test, which keeps the
+// molecules, their joining order and the joined positions unchanged.
 #include "separate.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <numeric>
+#include <functional>
+#include <queue>
 
 #include "quask/strings.hpp"
 
@@ -13,29 +23,190 @@ namespace {
 
 constexpr double rscale = 1.1;
 
-// Adds to the molecule every atom that can be reached through bonds, one
-// atom per pass: the lowest-indexed free atom bonded to any member, the
-// members tried in joining order.
-void find_new_mol(int natom, int& n1, std::vector<int>& new_mol, std::vector<int>& left_mol,
-                  std::vector<double>& x, const Mat3& a, const std::vector<double>& radius) {
-  for (;;) {
-    if (std::accumulate(left_mol.begin(), left_mol.end(), 0) <= 0) return;
-    bool joined = false;
-    for (int i = 1; i <= natom && !joined; ++i) {
-      if (left_mol[i - 1] == 0) continue;
-      for (int j = 1; j <= n1; ++j) {
-        const int m = new_mol[j - 1];
-        if (bond(&x[3 * (m - 1)], &x[3 * (i - 1)], a, radius[i - 1], radius[m - 1])) {
-          ++n1;
-          new_mol[n1 - 1] = i;
-          left_mol[i - 1] = 0;
-          joined = true;
-          break;
+// Atoms sorted into nx x ny x nz bins by one coordinate triple each in
+// [0, 1); periodic or not across the faces of the box.
+class Bins {
+ public:
+  Bins(const std::array<int, 3>& n, const std::vector<double>& f, bool periodic)
+      : n_(n), periodic_(periodic), start_(static_cast<std::size_t>(n[0]) * n[1] * n[2] + 1, 0) {
+    const std::size_t natom = f.size() / 3;
+    bin_.resize(natom);
+    for (std::size_t i = 0; i < natom; ++i) {
+      std::array<int, 3> b{};
+      for (int c = 0; c < 3; ++c) b[c] = index_of(f[3 * i + c], n_[c]);
+      bin_[i] = b;
+      ++start_[flat(b) + 1];
+    }
+    for (std::size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
+    atoms_.resize(natom);
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    for (std::size_t i = 0; i < natom; ++i) atoms_[fill[flat(bin_[i])]++] = static_cast<int>(i);
+  }
+
+  // Calls visit(j) for every atom j (0-based, ascending within a bin) in
+  // the bin of atom i and in the bins next to it.
+  template <class Visit>
+  void neighbours(int i, Visit&& visit) const {
+    around(bin_[i], visit);
+  }
+
+  // The same around a position f (3 coordinates in [0, 1)).
+  template <class Visit>
+  void neighbours_of(const double* f, Visit&& visit) const {
+    std::array<int, 3> b{};
+    for (int c = 0; c < 3; ++c) b[c] = index_of(f[c], n_[c]);
+    around(b, visit);
+  }
+
+ private:
+  template <class Visit>
+  void around(const std::array<int, 3>& b, Visit& visit) const {
+    std::array<std::vector<int>, 3> near;
+    for (int c = 0; c < 3; ++c) near[c] = near_bins(b[c], n_[c]);
+    for (int bx : near[0]) {
+      for (int by : near[1]) {
+        for (int bz : near[2]) {
+          const std::size_t k = flat({bx, by, bz});
+          for (int p = start_[k]; p < start_[k + 1]; ++p) visit(atoms_[p]);
         }
       }
     }
-    if (!joined) return;
   }
+
+  static int index_of(double v, int n) {
+    if (!std::isfinite(v)) return 0;  // never within reach of anything
+    const double s = v * n;
+    if (!(s > 0.0)) return 0;
+    return s >= n - 1 ? n - 1 : static_cast<int>(s);
+  }
+
+  // Each bin once: all of them when there are fewer than three.
+  std::vector<int> near_bins(int b, int n) const {
+    if (n < 3) {
+      std::vector<int> all(n);
+      for (int k = 0; k < n; ++k) all[k] = k;
+      return all;
+    }
+    std::vector<int> near;
+    for (int d = -1; d <= 1; ++d) {
+      int k = b + d;
+      if (periodic_) {
+        k = (k + n) % n;
+      } else if (k < 0 || k >= n) {
+        continue;
+      }
+      near.push_back(k);
+    }
+    return near;
+  }
+
+  std::size_t flat(const std::array<int, 3>& b) const {
+    return (static_cast<std::size_t>(b[0]) * n_[1] + b[1]) * n_[2] + b[2];
+  }
+
+  std::array<int, 3> n_;
+  bool periodic_;
+  std::vector<int> start_;
+  std::vector<int> atoms_;
+  std::vector<std::array<int, 3>> bin_;
+};
+
+// Bins of at least width (in the units of extent) along each axis, no more
+// in all than about twice the atom count.
+std::array<int, 3> bin_counts(const std::array<double, 3>& extent, double width, std::size_t natom) {
+  std::array<int, 3> n{1, 1, 1};
+  if (!(width > 0.0) || !std::isfinite(width)) return n;
+  for (int c = 0; c < 3; ++c) {
+    const double k = std::floor(extent[c] / width);
+    if (std::isfinite(k) && k >= 1.0) n[c] = static_cast<int>(std::min(k, 1024.0));
+  }
+  const double most = 2.0 * static_cast<double>(natom) + 8.0;
+  while (static_cast<double>(n[0]) * n[1] * n[2] > most) {
+    int& big = *std::max_element(n.begin(), n.end());
+    big = std::max(1, big / 2);
+  }
+  return n;
+}
+
+// Distance between neighbouring lattice planes across each lattice vector:
+// the volume over the area spanned by the other two. 0 for a flat cell.
+std::array<double, 3> plane_spacings(const Mat3& a) {
+  auto col = [&](int j) { return linalg::Vec3{a[3 * j], a[3 * j + 1], a[3 * j + 2]}; };
+  auto cross = [](const linalg::Vec3& u, const linalg::Vec3& v) {
+    return linalg::Vec3{u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                        u[0] * v[1] - u[1] * v[0]};
+  };
+  auto norm = [](const linalg::Vec3& u) { return std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]); };
+  const linalg::Vec3 a1 = col(0), a2 = col(1), a3 = col(2);
+  const linalg::Vec3 n1 = cross(a2, a3), n2 = cross(a3, a1), n3 = cross(a1, a2);
+  const double volume = std::fabs(a1[0] * n1[0] + a1[1] * n1[1] + a1[2] * n1[2]);
+  std::array<double, 3> d{};
+  const linalg::Vec3 areas[3] = {n1, n2, n3};
+  for (int c = 0; c < 3; ++c) {
+    const double s = volume / norm(areas[c]);
+    d[c] = std::isfinite(s) ? s : 0.0;
+  }
+  return d;
+}
+
+// Fractional coordinates brought into [0, 1) by whole cells.
+std::vector<double> wrapped_fractions(const Mat3& a, const std::vector<double>& x) {
+  std::vector<double> f(x);
+  coord_cart_to_crys(a, f);
+  for (double& v : f) v -= std::floor(v);
+  return f;
+}
+
+// One molecule in the making: its atoms in joining order, and the free
+// atoms already known to bond to one of them, lowest index first, each with
+// the position next to the earliest member it bonds to.
+struct Growth {
+  std::vector<int> members;  // 0-based
+  std::priority_queue<int, std::vector<int>, std::greater<int>> bonded;
+};
+
+// Joins atom m and queues every free atom near it that bonds to it and to
+// no earlier member.
+void join(int m, Growth& g, const Bins& bins, std::vector<char>& left, std::vector<char>& queued,
+          std::vector<double>& image, const std::vector<double>& x, const Mat3& a,
+          const std::vector<double>& radius) {
+  left[m] = 0;
+  g.members.push_back(m);
+  bins.neighbours(m, [&](int c) {
+    if (!left[c] || queued[c]) return;
+    double p[3] = {x[3 * c], x[3 * c + 1], x[3 * c + 2]};
+    if (bond(&x[3 * m], p, a, radius[c], radius[m])) {
+      queued[c] = 1;
+      std::copy(p, p + 3, &image[3 * c]);
+      g.bonded.push(c);
+    }
+  });
+}
+
+// Adds to the molecule every atom that can be reached through bonds: one
+// atom per step, always the lowest-indexed free atom that bonds to any
+// member, moved to its image next to the earliest member it bonds to.
+void find_new_mol(Growth& g, const Bins& bins, std::vector<char>& left, std::vector<char>& queued,
+                  std::vector<double>& image, std::vector<double>& x, const Mat3& a,
+                  const std::vector<double>& radius) {
+  while (!g.bonded.empty()) {
+    const int c = g.bonded.top();
+    g.bonded.pop();
+    std::copy(&image[3 * c], &image[3 * c] + 3, &x[3 * c]);
+    join(c, g, bins, left, queued, image, x, a, radius);
+  }
+}
+
+// A new molecule grown completely from the free atom seed, which keeps its
+// position; its atoms (0-based) in joining order.
+std::vector<int> seperate_atom(int seed, const Bins& bins, std::vector<char>& left,
+                               std::vector<char>& queued, std::vector<double>& image,
+                               std::vector<double>& x, const Mat3& a,
+                               const std::vector<double>& radius) {
+  Growth g;
+  join(seed, g, bins, left, queued, image, x, a, radius);
+  find_new_mol(g, bins, left, queued, image, x, a, radius);
+  return g.members;
 }
 
 }  // namespace
@@ -65,66 +236,90 @@ bool bond(const double* x1, double* x2, const Mat3& a, double r1, double r2) {
   return false;
 }
 
-void seperate_atom(int natom, int& n1, std::vector<int>& new_mol, std::vector<int>& left_mol,
-                   std::vector<double>& x, const Mat3& a, const std::vector<double>& radius) {
-  std::fill(new_mol.begin(), new_mol.end(), 0);
-  n1 = 0;
-  for (int i = 1; i <= natom; ++i) {
-    if (left_mol[i - 1] != 0) {
-      new_mol[0] = i;
-      left_mol[i - 1] = 0;
-      n1 = 1;
-      break;
-    }
-  }
-  if (n1 == 0) return;
-  find_new_mol(natom, n1, new_mol, left_mol, x, a, radius);
-}
-
 std::vector<molecule> separate_cell(std::vector<double>& x, const Mat3& a,
                                     const std::vector<double>& radius) {
   const int natom = static_cast<int>(radius.size());
-  std::vector<int> left_mol(natom, 1), new_mol(natom, 0);
   std::vector<molecule> mols;
-  int nleft = natom;
-  while (nleft > 0) {
-    int n1 = 0;
-    seperate_atom(natom, n1, new_mol, left_mol, x, a, radius);
+  if (natom == 0) return mols;
+
+  // The longest bond any pair can make, widened against rounding: positions
+  // far from the origin carry larger rounding in their fractions.
+  double rmax = 0.0, far = 0.0;
+  for (double r : radius) rmax = std::max(rmax, r);
+  for (double v : x) {
+    if (std::isfinite(v)) far = std::max(far, std::fabs(v));
+  }
+  const double reach = 2.0 * rmax * rscale * (1.0 + 1e-9) + 1e-9 + 1e-10 * far;
+  const Bins bins(bin_counts(plane_spacings(a), reach, radius.size()), wrapped_fractions(a, x),
+                  true);
+
+  std::vector<char> left(natom, 1), queued(natom, 0);
+  std::vector<double> image(3 * static_cast<std::size_t>(natom), 0.0);
+  for (int seed = 0; seed < natom; ++seed) {
+    if (!left[seed]) continue;
     molecule m;
-    m.na = n1;
-    m.atom.assign(new_mol.begin(), new_mol.begin() + n1);
+    for (int k : seperate_atom(seed, bins, left, queued, image, x, a, radius)) m.atom.push_back(k + 1);
+    m.na = static_cast<int>(m.atom.size());
     mols.push_back(std::move(m));
-    nleft = std::accumulate(left_mol.begin(), left_mol.end(), 0);
   }
   return mols;
 }
 
-int compare_cell(int n, const Mat3& a, const std::vector<std::string>& s1,
-                 const std::vector<double>& x1, const std::vector<std::string>& s2,
-                 const std::vector<double>& x2) {
-  std::vector<double> y1(x1), y2(x2);
-  incell(y1);
-  incell(y2);
+RebuiltCell rebuilt_cell(const std::vector<molecule>& mols, const std::vector<std::string>& symbol,
+                         const std::vector<double>& x) {
+  RebuiltCell c;
+  for (const molecule& m : mols) {
+    for (int k : m.atom) {
+      c.sout.push_back(symbol[k - 1]);
+      c.xout.insert(c.xout.end(), x.begin() + 3 * (k - 1), x.begin() + 3 * k);
+    }
+  }
+  return c;
+}
+
+double match_distance(const Mat3& a) {
   double rm = 0.0;
   for (int j = 0; j < 3; ++j) {
     rm = std::max(rm, std::sqrt(a[3 * j] * a[3 * j] + a[3 * j + 1] * a[3 * j + 1] +
                                 a[3 * j + 2] * a[3 * j + 2]));
   }
-  const double eps = 0.1 / rm;
-  std::vector<bool> matched(n, false);
+  return 0.1 / rm;
+}
+
+double distance3(const double* p, const double* q) {
+  return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                   (p[2] - q[2]) * (p[2] - q[2]));
+}
+
+int compare_cell(int n, const Mat3& a, const std::vector<std::string>& s1,
+                 const std::vector<double>& x1, const std::vector<std::string>& s2,
+                 const std::vector<double>& x2) {
+  if (n <= 0) return 0;
+  std::vector<double> y1(x1.begin(), x1.begin() + 3 * n), y2(x2.begin(), x2.begin() + 3 * n);
+  incell(y1);
+  incell(y2);
+  const double eps = match_distance(a);
+  std::vector<std::string> t1(n), t2(n);
   for (int i = 0; i < n; ++i) {
-    bool found = false;
-    for (int j = 0; j < n && !found; ++j) {
-      if (matched[j] || trim(s1[i]) != trim(s2[j])) continue;
-      const double d = std::sqrt((y1[3 * i] - y2[3 * j]) * (y1[3 * i] - y2[3 * j]) +
-                                 (y1[3 * i + 1] - y2[3 * j + 1]) * (y1[3 * i + 1] - y2[3 * j + 1]) +
-                                 (y1[3 * i + 2] - y2[3 * j + 2]) * (y1[3 * i + 2] - y2[3 * j + 2]));
-      if (d < eps) {
-        matched[j] = true;
-        found = true;
-      }
-    }
-    if (!found) return -1;
+    t1[i] = trim(s1[i]);
+    t2[i] = trim(s2[i]);
+  }
+  // Partners lie in the same or a neighbouring bin (the distance does not
+  // wrap across the faces); of those, the lowest-indexed unmatched one is
+  // taken, as a scan of the whole list in order would take it.
+  const Bins bins(bin_counts({1.0, 1.0, 1.0}, eps * (1.0 + 1e-9), static_cast<std::size_t>(n)), y2,
+                  false);
+  std::vector<char> matched(n, 0);
+  for (int i = 0; i < n; ++i) {
+    const double* p = &y1[3 * i];
+    int best = n;
+    const auto test = [&](int j) {
+      if (j >= best || matched[j] || t1[i] != t2[j]) return;
+      if (distance3(p, &y2[3 * j]) < eps) best = j;
+    };
+    bins.neighbours_of(p, test);
+    if (best == n) return -1;
+    matched[best] = 1;
   }
   return 0;
 }

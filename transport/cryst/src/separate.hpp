@@ -23,15 +23,28 @@ struct molecule {
 // 1.1 (r1 + r2) of x1; x2 is then replaced by that image.
 bool bond(const double* x1, double* x2, const Mat3& a, double r1, double r2);
 
-// Grows one molecule from the lowest-indexed atom with left_mol != 0:
-// new_mol receives the member indices (1-based, joining order, rest 0) and
-// n1 their count; left_mol and the positions x change.
-void seperate_atom(int natom, int& n1, std::vector<int>& new_mol, std::vector<int>& left_mol,
-                   std::vector<double>& x, const Mat3& a, const std::vector<double>& radius);
-
-// All molecules of the cell, in the order of their seeds.
+// All molecules of the cell, in the order of their seeds (each the
+// lowest-indexed atom not yet in a molecule). A molecule grows one atom at a
+// time: the lowest-indexed free atom that bonds to any member, the members
+// tried in joining order; it is moved to its image next to the first member
+// it bonds to. Time grows as the atom count.
 std::vector<molecule> separate_cell(std::vector<double>& x, const Mat3& a,
                                     const std::vector<double>& radius);
+
+// The cell listed molecule by molecule, each in joining order: symbols and
+// Cartesian positions of the atoms.
+struct RebuiltCell {
+  std::vector<std::string> sout;
+  std::vector<double> xout;
+};
+RebuiltCell rebuilt_cell(const std::vector<molecule>& mols, const std::vector<std::string>& symbol,
+                         const std::vector<double>& x);
+
+// The distance within which compare_cell pairs two atoms: 0.1 Angstrom as
+// a fraction of the longest lattice vector.
+double match_distance(const Mat3& a);
+// Euclidean distance of two 3-vectors.
+double distance3(const double* p, const double* q);
 
 // 0 when every atom of the first list (symbols s1, fractional x1) has an
 // unmatched partner of the same symbol in the second within 0.1 Angstrom

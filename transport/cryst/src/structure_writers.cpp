@@ -2,12 +2,12 @@
 #include "structure_writers.hpp"
 
 #include <ctime>
-#include <fstream>
 
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/strings.hpp"
+#include "quask/work_file.hpp"
 
 namespace quask::cryst {
 
@@ -19,12 +19,7 @@ using fortran::edit_i;
 // The symbol in a 2-character field, left-adjusted.
 std::string sym2(const std::string& s) { return fixed_length(s, 2); }
 
-void save(const std::string& name, const std::string& text) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (out) out << text;
-  out.close();
-  if (!out) throw Fatal("Error: cannot write the file " + name + ", stop!");
-}
+void save(const std::string& name, const std::string& text) { write_file_in_place(name, text); }
 
 std::string today() {
   const std::time_t t = std::time(nullptr);

@@ -1,7 +1,11 @@
 // cryst-split end to end on small hand-made cells.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <functional>
 
 #include "cif_fixture.hpp"
 #include "quask/test_support.hpp"
@@ -106,7 +110,8 @@ TEST(CrystSplit, RebuildsCutMoleculesWholeWithHandWorkedCoordinates) {
   // and finds the same molecules.
   const auto again = run_in(d.path(), {CRYST_SPLIT_EXE, "cell-new.cif"}, true);
   EXPECT_NE(again.status, 0);  // it would be replaced by its own output
-  EXPECT_NE(again.out.find("would replace the CIF file"), std::string::npos);
+  EXPECT_NE(again.out.find("Error: the output cell-new.cif is the input cell-new.cif"),
+            std::string::npos);
   d.write("rebuilt.cif", d.read("cell-new.cif"));
   const auto third = run_in(d.path(), {CRYST_SPLIT_EXE, "rebuilt.cif"}, true);
   EXPECT_EQ(third.status, 0) << third.out;
@@ -160,30 +165,135 @@ TEST(CrystSplit, RefusalsLeaveTheFolderUnchanged) {
   }
 }
 
-TEST(CrystSplit, NoAtomRowsTenMoleculesAndStaleMoleculeFiles) {
+TEST(CrystSplit, TenMoleculesThenFewerRemovesTheEarlierMoleculeFiles) {
   TempDir d;
-  d.write("empty.cif", cif_text("P1", cell_lines(10, 10, 10, 90, 90, 90), {}));
-  auto r = run_in(d.path(), {CRYST_SPLIT_EXE, "empty.cif"}, true);
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("QUASK generate 0 mol files\n"), std::string::npos);
-  EXPECT_EQ(d.read("cell-old.xyz"), "   0\n title\n");
-  EXPECT_EQ(read_lines(d.file("cell-new.cif")).back(), "_atom_site_occupancy");
-
   // Ten separate argon atoms: mol1 ... mol10 without leading zeros.
   std::vector<std::string> rows;
   for (int i = 0; i < 10; ++i) rows.push_back("Ar" + std::to_string(i + 1) + " Ar 0.05 0.05 0." + std::to_string(i) + "5");
   d.write("ten.cif", cif_text("P1", cell_lines(100, 100, 100, 90, 90, 90), rows));
-  r = run_in(d.path(), {CRYST_SPLIT_EXE, "ten.cif"}, true);
+  auto r = run_in(d.path(), {CRYST_SPLIT_EXE, "ten.cif"}, true);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(exists(d.file("mol10.mol")));
   EXPECT_FALSE(exists(d.file("mol01.mol")));
   EXPECT_EQ(r.err, "");
 
-  // A later run with fewer molecules warns about the files it leaves.
-  d.write("one.cif", cif_text("P1", cell_lines(10, 10, 10, 90, 90, 90), {"C1 C 0 0 0"}));
+  // A later run with fewer molecules leaves none of the earlier ones and
+  // says so; files only named alike stay.
+  d.write("mol07.mol", "mine\n");
+  d.write("mol2.txt", "mine\n");
+  d.write("one.cif", cif_text("P1", cell_lines(10, 10, 10, 90, 90, 90), {"C1 C 0 0 0", "C2 C 0.5 0.5 0.5"}));
   r = run_in(d.path(), {CRYST_SPLIT_EXE, "one.cif"}, true);
-  ASSERT_EQ(r.status, 0);
-  EXPECT_NE(r.err.find("Warning: mol2.mol"), std::string::npos) << r.err;
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(exists(d.file("mol2.xyz")));
+  for (int i = 3; i <= 10; ++i) {
+    for (const char* ext : {".xyz", ".gjf", ".mol"}) {
+      EXPECT_FALSE(exists(d.file("mol" + std::to_string(i) + ext))) << i << ext;
+    }
+  }
+  EXPECT_NE(r.out.find("QUASK removed the molecule files of an earlier run beyond this crystal's 2 "
+                       "molecules: mol3.gjf mol3.mol mol3.xyz mol4.gjf"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("mol10.xyz\n"), std::string::npos);
+  EXPECT_EQ(d.read("mol07.mol"), "mine\n");
+  EXPECT_EQ(d.read("mol2.txt"), "mine\n");
+}
+
+// Atom loops that CIF allows: blank and comment lines among the rows and
+// further tags after the occupancy tag; every atom is read.
+TEST(CrystSplit, AtomLoopWithBlankLinesCommentsAndFurtherTags) {
+  const std::string cell = cell_lines(8, 8, 8, 90, 90, 90);
+  std::string head = "data_x\n_symmetry_space_group_name_H-M 'P1'\n" + cell +
+                     "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                     "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n";
+  std::string blank, tags;
+  for (std::size_t i = 0; i < crystal_rows.size(); ++i) {
+    blank += crystal_rows[i] + " 1.0\n" + (i % 3 == 1 ? "\n" : "") + (i == 6 ? "# rest\n" : "");
+  }
+  tags = "_atom_site_calc_flag\n\n";
+  for (const std::string& row : crystal_rows) tags += row + " 1.0 d\n";
+  for (const std::string& loop : {blank, tags}) {
+    TempDir d;
+    d.write("c.cif", head + loop + "\nloop_\n_geom_bond_atom_site_label_1\nN1\n");
+    const auto r = run_in(d.path(), {CRYST_SPLIT_EXE, "c.cif"}, true);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("QUASK generate 3 mol files"), std::string::npos) << r.out;
+    EXPECT_EQ(read_lines(d.file("cell-old.xyz")).size(), 12u);
+  }
+}
+
+// Inputs that are no regular files, outputs that are the input through a
+// link, unreadable or empty atom loops and cells without volume: refused
+// with the message and a non-zero status, the CIF unchanged and no result
+// of an earlier run left behind.
+TEST(CrystSplit, UnsafeInputsAndOutputsAreRefusedLeavingNoStaleResult) {
+  const std::string cif = cif_text("P1", cell_lines(8, 8, 8, 90, 90, 90), crystal_rows);
+  struct Case {
+    const char* what;
+    std::function<void(TempDir&)> setup;
+    const char* message;
+    bool earlier_results_stay;  // refused before anything is removed
+  };
+  const std::vector<Case> cases = {
+      {"FIFO as the CIF", [](TempDir& d) { ::mkfifo(d.file("x.cif").c_str(), 0600); },
+       " Error: the CIF file x.cif is not a regular file", false},
+      {"link to /dev/zero as the CIF", [](TempDir& d) { ::symlink("/dev/zero", d.file("x.cif").c_str()); },
+       " Error: the CIF file x.cif is not a regular file", false},
+      {"folder as the CIF", [](TempDir& d) { ::mkdir(d.file("x.cif").c_str(), 0700); },
+       " Error: the CIF file x.cif is not a regular file", false},
+      {"output cell-old.cif a link to the CIF",
+       [&](TempDir& d) {
+         d.write("x.cif", cif);
+         ::unlink(d.file("cell-old.cif").c_str());
+         ::symlink("x.cif", d.file("cell-old.cif").c_str());
+       },
+       " Error: the output cell-old.cif is the input x.cif; give the output another name", true},
+      {"output mol2.gjf a hard link to the CIF",
+       [&](TempDir& d) {
+         d.write("x.cif", cif);
+         ::unlink(d.file("mol2.gjf").c_str());
+         ::link(d.file("x.cif").c_str(), d.file("mol2.gjf").c_str());
+       },
+       " Error: the output mol2.gjf is the input x.cif; give the output another name", true},
+      {"no atom rows",
+       [](TempDir& d) { d.write("x.cif", cif_text("P1", cell_lines(8, 8, 8, 90, 90, 90), {}, "\n# none\n")); },
+       "Error: the atom loop of the CIF file x.cif (tag _atom_site_occupancy on line 17) has no atom rows, stop!",
+       false},
+      {"NaN coordinate",
+       [](TempDir& d) { d.write("x.cif", cif_text("P1", cell_lines(8, 8, 8, 90, 90, 90), {"C1 C 0.1 nan 0.2"})); },
+       "Error: line 18 of the CIF file x.cif holds a coordinate that is not finite: C1 C 0.1 nan 0.2   "
+       "0.05000  Uiso   1.00, stop!",
+       false},
+      {"fractional coordinate beyond the Cartesian range",
+       [](TempDir& d) { d.write("x.cif", cif_text("P1", cell_lines(8, 8, 8, 90, 90, 90), {"C1 C 0.1 1e308 0.2"})); },
+       "Error: the fractional coordinates of the CIF file x.cif give Cartesian positions that are not "
+       "finite numbers, stop!",
+       false},
+      {"flat cell",
+       [](TempDir& d) { d.write("x.cif", cif_text("P1", cell_lines(8, 8, 8, 90, 90, 180), {"C1 C 0.1 0.1 0.2"})); },
+       "Error: the cell constants of the CIF file x.cif give lattice vectors that span no volume, stop!",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir d;
+    // The results of an earlier run, two molecules.
+    d.write("earlier.cif", cif);
+    ASSERT_EQ(run_in(d.path(), {CRYST_SPLIT_EXE, "earlier.cif"}, true).status, 0);
+    ::unlink(d.file("earlier.cif").c_str());
+    c.setup(d);
+    const std::string before = c.earlier_results_stay ? d.read("x.cif") : "";
+    const auto r = run_in(d.path(), {CRYST_SPLIT_EXE, "x.cif"}, true, 20);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, std::string(c.message) + "\n");
+    if (c.earlier_results_stay) {
+      EXPECT_EQ(d.read("x.cif"), before);
+      EXPECT_TRUE(exists(d.file("crystal.inf")));
+    } else {
+      for (const char* out : {"crystal.inf", "cell-old.cif", "cell-new.xyz", "mol1.xyz", "mol3.mol"})
+        EXPECT_FALSE(exists(d.file(out))) << out;
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+// The molecule separation and cell check by full scans (every candidate
+// against every member, every atom against every atom): the behaviour the
+// binned versions must reproduce exactly.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "separate.hpp"
+
+namespace quask::cryst::testing {
+
+std::vector<molecule> separate_cell_by_scan(std::vector<double>& x, const Mat3& a,
+                                            const std::vector<double>& radius);
+
+int compare_cell_by_scan(int n, const Mat3& a, const std::vector<std::string>& s1,
+                         const std::vector<double>& x1, const std::vector<std::string>& s2,
+                         const std::vector<double>& x2);
+
+}  // namespace quask::cryst::testing
