@@ -145,6 +145,11 @@ struct SimpsonResult {
   double s = 0.0;        // the integral (the last estimate when not converged)
   int levels = 0;        // refinement levels used
   bool converged = true;
+  // Stopped because the estimate lies below the rounding floor of the
+  // integrand's magnitude (see integral_simpson); `magnitude` is the
+  // trapezoid estimate of the integral of |f| at the last level.
+  bool below_rounding = false;
+  double magnitude = 0.0;
 };
 
 inline constexpr int simpson_max_levels = 30;
@@ -186,16 +191,34 @@ enum class SimpsonArithmetic { Quad, Double };
 // zero past level 6). After the last level (or as soon as the estimate is
 // not a number) the estimate is kept and, when `warn` is given, reported
 // there.
+//
+// An integral that cancels almost entirely cannot settle: the integrand's
+// values carry rounding errors of about 2^-53 of its magnitude, so the
+// estimates of successive levels scatter by about 2^-53 of the integral of
+// |f| whatever the step, and no level meets the tolerance once 1e-5 of the
+// integral is far below that floor. When two successive levels both lie
+// under a tenth of it (|s| < 2^-53 A / 1e-4, A the trapezoid estimate of the
+// integral of |f|), the refinement stops with `below_rounding` set instead
+// of running to the last level.
 template <class F>
 SimpsonResult integral_simpson(F&& func, double min_x, double max_x, std::ostream* warn,
                                SimpsonArithmetic arithmetic = SimpsonArithmetic::Quad) {
   const __float128 tol = static_cast<__float128>(1.0e-5);
+  double abs_sum = 0.0;
+  long long calls = 0;
+  auto counted = [&](double x) {
+    const double v = func(x);
+    abs_sum += std::fabs(v);
+    ++calls;
+    return v;
+  };
   double ost = -1.0e30;
   double os = -1.0e30;
   double st = 0.0;
+  bool below_before = false;
   SimpsonResult r;
   for (int i = 1; i <= simpson_max_levels; ++i) {
-    integral_trapezia(func, min_x, max_x, i, st);
+    integral_trapezia(counted, min_x, max_x, i, st);
     if (std::isnan(st)) {  // a NaN never settles: stop refining
       r.s = st;
       r.levels = i;
@@ -213,6 +236,14 @@ SimpsonResult integral_simpson(F&& func, double min_x, double max_x, std::ostrea
         return r;
     }
     if (r.s == 0.0 && os == 0.0 && i > 6) return r;
+    r.magnitude = abs_sum * (max_x - min_x) / static_cast<double>(calls - 1);
+    const bool below = 1.0e-4 * std::fabs(r.s) < 0x1p-53 * r.magnitude;
+    if (below && below_before) {
+      r.converged = false;
+      r.below_rounding = true;
+      return r;
+    }
+    below_before = below;
     os = r.s;
     ost = st;
   }
