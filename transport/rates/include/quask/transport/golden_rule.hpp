@@ -60,7 +60,8 @@ struct IntegrandSetup {
 IntegrandSetup integrand_setup(const Para& para, Carrier carrier);
 
 // The integrand of one pair and carrier. `Steps` evaluates the 128-bit
-// steps (golden_rule_steps.hpp); the rate programs use `FastSteps`.
+// steps (golden_rule_steps.hpp); the rate programs use `FastSteps`, which
+// gives the same doubles as the libquadmath evaluation `QuadSteps`.
 template <class Steps>
 class BasicGoldenRuleIntegrand {
  public:
@@ -86,7 +87,6 @@ class BasicGoldenRuleIntegrand {
   // when no Huang-Rhys factor is positive.
   int largest_mode() const { return m_.flagi; }
   int mode_count() const { return static_cast<int>(m_.freq.size()); }
-  const IntegrandSetup& setup() const { return m_; }
 
  private:
   IntegrandSample quantum(double t) const {
