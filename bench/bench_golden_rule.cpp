@@ -1,5 +1,7 @@
 // Times golden-rule rate integrals (quantum and Egelstaff forms) of one
-// pair for a carrier with N modes, and the integrand's cost against N.
+// pair for a carrier with N modes, and the integrand's cost against N, for
+// the integrand of the rate programs ("fast") and the all-128-bit reference
+// ("quad") in the same run; the two integrals must be the same double.
 // Usage: bench_golden_rule [N ...] (default 25 50 100 200 300 400 600).
 #include <chrono>
 #include <cstdio>
@@ -7,9 +9,11 @@
 #include <vector>
 
 #include "quask/transport/golden_rule.hpp"
+#include "quask/transport/golden_rule_reference.hpp"
 
 using quask::transport::Carrier;
 using quask::transport::GoldenRuleIntegrand;
+using quask::transport::ReferenceGoldenRuleIntegrand;
 using quask::transport::Para;
 using clk = std::chrono::steady_clock;
 
@@ -37,6 +41,37 @@ Para pair_with_modes(int n, const char* ratetype) {
 
 double seconds(clk::time_point t0) { return std::chrono::duration<double>(clk::now() - t0).count(); }
 
+struct Timing {
+  double s = 0.0;
+  int levels = 0;
+  double integrals_per_s = 0.0;
+  double evaluations_per_s = 0.0;
+};
+
+// Repeats the integral for at least a second.
+template <class Integrand>
+Timing time_integrals(const Para& p, double maxt) {
+  Timing r;
+  long calls = 0;
+  int reps = 0;
+  const clk::time_point t0 = clk::now();
+  do {
+    Integrand f(p, Carrier::Hole);
+    auto counted = [&](double t) {
+      ++calls;
+      return f(t);
+    };
+    const auto res = quask::transport::integral_simpson(counted, 0.0, maxt, nullptr);
+    r.s = res.s;
+    r.levels = res.levels;
+    ++reps;
+  } while (seconds(t0) < 1.0);
+  const double dt = seconds(t0);
+  r.integrals_per_s = reps / dt;
+  r.evaluations_per_s = calls / dt;
+  return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,28 +79,21 @@ int main(int argc, char** argv) {
   for (int k = 1; k < argc; ++k) sizes.push_back(std::atoi(argv[k]));
   if (sizes.empty()) sizes = {25, 50, 100, 200, 300, 400, 600};
   const double maxt = 40000.0;
-  std::printf("%-7s %6s %10s %8s %14s %16s %18s\n", "form", "modes", "integral", "levels",
-              "integrals/s", "evaluations/s", "ns/(eval*mode)");
+  std::printf("%-7s %6s %10s %7s %13s %13s %8s %14s %6s\n", "form", "modes", "integral", "levels",
+              "quad int/s", "fast int/s", "speedup", "fast ns/(e*m)", "same");
+  int status = 0;
   for (const char* form : {"quantu", "egelst"}) {
     for (int n : sizes) {
-      Para p = pair_with_modes(n, form);
-      long calls = 0;
-      double s = 0.0;
-      int levels = 0;
-      int reps = 0;
-      const clk::time_point t0 = clk::now();
-      do {
-        GoldenRuleIntegrand f(p, Carrier::Hole);
-        auto counted = [&](double t) { ++calls; return f(t); };
-        const auto r = quask::transport::integral_simpson(counted, 0.0, maxt, nullptr);
-        s = r.s;
-        levels = r.levels;
-        ++reps;
-      } while (seconds(t0) < 1.0);
-      const double dt = seconds(t0);
-      std::printf("%-7s %6d %10.3e %8d %14.2f %16.0f %18.2f\n", form, n, s, levels, reps / dt,
-                  calls / dt, dt / calls / n * 1e9);
+      const Para p = pair_with_modes(n, form);
+      const Timing quad = time_integrals<ReferenceGoldenRuleIntegrand>(p, maxt);
+      const Timing fast = time_integrals<GoldenRuleIntegrand>(p, maxt);
+      const bool same = quad.s == fast.s && quad.levels == fast.levels;
+      if (!same) status = 1;
+      std::printf("%-7s %6d %10.3e %7d %13.2f %13.2f %8.1f %14.2f %6s\n", form, n, fast.s,
+                  fast.levels, quad.integrals_per_s, fast.integrals_per_s,
+                  fast.integrals_per_s / quad.integrals_per_s,
+                  1e9 / fast.evaluations_per_s / n, same ? "yes" : "NO");
     }
   }
-  return 0;
+  return status;
 }

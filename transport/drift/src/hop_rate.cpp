@@ -2,7 +2,10 @@
 #include "hop_rate.hpp"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
+#include "quask/errors.hpp"
 
 namespace quask::drift {
 
@@ -13,6 +16,28 @@ namespace {
 constexpr double ev_per_hartree = static_cast<double>(27.2114f);
 // Atomic unit of time, s.
 constexpr double au_time = 2.4189e-17;
+// cm-1 per hartree as the mode tables are converted.
+constexpr double cm1_to_hartree = 4.556e-06;
+
+[[noreturn]] void unsettled(const UnsettledIntegral& e, int type, int neighbour, const char* way,
+                            const ModeTable& m) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf,
+                " Error: the golden-rule integral of the %s hop of molecule %d to its neighbour %d "
+                "cannot settle: its estimate %.4e after %d levels is below 1e4 times the rounding "
+                "floor (2^-53) of the integral of |f|, %.4e",
+                way, type, neighbour, e.r.s, e.r.levels, e.r.magnitude);
+  std::string text = buf;
+  const int k = short_time_mode(m, 1);
+  if (k > 0) {
+    std::snprintf(buf, sizeof buf,
+                  "; mode %d (%.1f cm-1, Huang-Rhys factor %.4f) sets the Gaussian envelope "
+                  "against which the phase of the hop cancels the integral",
+                  k, m.freq[k - 1] / cm1_to_hartree, m.s[k - 1]);
+    text += buf;
+  }
+  throw Fatal(text);
+}
 
 }  // namespace
 
@@ -65,9 +90,18 @@ void pair_rates(UnitCell& cell, const ModeTable& modes, const HopSettings& h) {
       const double v = cell.v[at];
       if (v == 0.0) continue;
       const auto& d = cell.dxnei[at];
-      const double forward = fgr_integral(d[0], d[1], d[2], modes, h);
+      double forward = 0.0, reverse = 0.0;
+      try {
+        forward = fgr_integral(d[0], d[1], d[2], modes, h);
+      } catch (const UnsettledIntegral& e) {
+        unsettled(e, t, j, "forward", modes);
+      }
       cell.hopout[at] = 2.0 * (v * v) * forward / au_time;
-      const double reverse = fgr_integral(-d[0], -d[1], -d[2], modes, h);
+      try {
+        reverse = fgr_integral(-d[0], -d[1], -d[2], modes, h);
+      } catch (const UnsettledIntegral& e) {
+        unsettled(e, t, j, "reverse", modes);
+      }
       cell.hopin[at] = 2.0 * (v * v) * reverse / au_time;
     }
   }

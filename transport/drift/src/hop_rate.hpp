@@ -4,6 +4,7 @@
 #pragma once
 
 #include <iostream>
+#include <stdexcept>
 
 #include "me_pointer.hpp"
 #include "quask/fortran_format.hpp"
@@ -39,13 +40,23 @@ struct HopIntegrand {
   double operator()(double t) const;
 };
 
+// A hop integral that cannot settle: its Simpson estimate stays below the
+// rounding floor of the integral of |f| (integral_simpson).
+struct UnsettledIntegral : std::runtime_error {
+  explicit UnsettledIntegral(const transport::SimpsonResult& res)
+      : std::runtime_error("golden-rule integral below its rounding floor"), r(res) {}
+  transport::SimpsonResult r;
+};
+
 // The integral of f from 0 to maxt by the golden-rule Simpson rule in
 // double arithmetic; when 30 levels do not settle, the last estimate is
-// used and one line says so on standard output.
+// used and one line says so on standard output. An integral that cannot
+// settle at all throws UnsettledIntegral.
 template <class F>
 double time_integral(const F& f, double maxt) {
   const transport::SimpsonResult r =
       transport::integral_simpson(f, 0.0, maxt, nullptr, transport::SimpsonArithmetic::Double);
+  if (r.below_rounding) throw UnsettledIntegral(r);
   if (!r.converged) std::cout << fortran::list_write("TOO MANY STEPS IN INTEGRAL_SIMPSON") << '\n';
   return r.s;
 }
@@ -55,7 +66,9 @@ double fgr_integral(double xx, double yy, double zz, const ModeTable& modes, con
 
 // Rates of every pair of the unit cell: the hop along the pair's
 // displacement (`hopout`) and the reverse hop (`hopin`), in 1/s; pairs
-// whose coupling is 0 keep both rates 0.
+// whose coupling is 0 keep both rates 0. A hop integral that cannot settle
+// stops the run with a message naming the pair and the mode of the largest
+// Huang-Rhys factor.
 void pair_rates(UnitCell& cell, const ModeTable& modes, const HopSettings& h);
 
 }  // namespace quask::drift

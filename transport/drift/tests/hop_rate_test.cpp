@@ -1,11 +1,17 @@
 // The field-dependent golden-rule hop integral.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <string>
 
+#include "drift_fixture.hpp"
 #include "hop_rate.hpp"
+#include "quask/test_support.hpp"
 
 namespace qd = quask::drift;
+namespace dt = quask::drift::testing;
+namespace ts = quask::test_support;
 
 namespace {
 
@@ -83,4 +89,37 @@ TEST(HopRate, AnUnsettledIntegralSaysSoOnceAndKeepsItsLastEstimate) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), " TOO MANY STEPS IN INTEGRAL_SIMPSON\n");
   EXPECT_GT(value, 0.0);
   EXPECT_LT(value, 1e-8);
+}
+
+// One mode of Huang-Rhys factor 60 at 1180 cm-1: the phase S w t winds
+// against the Gaussian envelope until the integral is about e^-30 of the
+// integral of |f|, below what double sums can resolve to 1e-5; the run
+// stops at once, naming the pair and the mode. At factor 50 (e^-25) the
+// integral settles and the run completes.
+TEST(HopRate, AnIntegralThatCannotSettleStopsTheRunNamingPairAndMode) {
+  for (const double factor : {60.0, 50.0}) {
+    ts::ScratchDir dir;
+    dt::DriftCase c = dt::cubic_case();
+    c.modes = {dt::Mode{1180.0, factor}};
+    dt::write_case(c);
+    const auto t0 = std::chrono::steady_clock::now();
+    const ts::RunResult r = ts::run_in(dir.path(), {dt::solve_exe()});
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_LT(seconds, 20.0) << factor;
+    if (factor == 60.0) {
+      EXPECT_NE(r.status, 0);
+      const std::string all = r.out + r.err;
+      EXPECT_NE(all.find(" Error: the golden-rule integral of the forward hop of molecule 1 to "
+                         "its neighbour 1 cannot settle"),
+                std::string::npos)
+          << all;
+      EXPECT_NE(all.find("mode 1 (1180.0 cm-1, Huang-Rhys factor 60.0000)"), std::string::npos)
+          << all;
+      EXPECT_FALSE(ts::exists("exp_data.dat"));
+    } else {
+      EXPECT_EQ(r.status, 0) << r.out << r.err;
+      EXPECT_GT(dt::mobility_of(dir.path()), 0.0);
+    }
+  }
 }

@@ -17,8 +17,6 @@ namespace {
 
 using Q = __float128;
 
-constexpr double cutoff = 500.0;  // exp(-500) is taken as 0
-
 Q q(double v) { return static_cast<Q>(v); }
 
 }  // namespace
@@ -29,13 +27,14 @@ IntegrandForm integrand_form(const std::string& ratetype) {
   return IntegrandForm::None;
 }
 
-GoldenRuleIntegrand::GoldenRuleIntegrand(const Para& para, Carrier carrier)
-    : form_(integrand_form(para.ratetype)),
-      hba_(para.hba),
-      kb_(para.kb),
-      temp_(para.temp),
-      c_((para.flagv * para.flagv + para.flagv * para.flagv) / (para.hba * para.hba)),
-      omega_(para.omega) {
+IntegrandSetup integrand_setup(const Para& para, Carrier carrier) {
+  IntegrandSetup m;
+  m.form = integrand_form(para.ratetype);
+  m.hba = para.hba;
+  m.kb = para.kb;
+  m.temp = para.temp;
+  m.c = (para.flagv * para.flagv + para.flagv * para.flagv) / (para.hba * para.hba);
+  m.omega = para.omega;
   const bool hole = carrier == Carrier::Hole;
   const int n = hole ? para.nnmh : para.nnml;
   const std::vector<double>& freq = hole ? para.freqh : para.freql;
@@ -43,93 +42,40 @@ GoldenRuleIntegrand::GoldenRuleIntegrand(const Para& para, Carrier carrier)
   if (n < 0 || static_cast<std::size_t>(n) > freq.size() || static_cast<std::size_t>(n) > s.size())
     throw std::invalid_argument("golden-rule integrand: the mode count " + std::to_string(n) +
                                 " exceeds the mode tables");
-  freq_.assign(freq.begin(), freq.begin() + n);
-  s_.assign(s.begin(), s.begin() + n);
-  nba_.resize(n);
-  weight_.resize(n);
-  if (form_ == IntegrandForm::None) return;
+  m.freq.assign(freq.begin(), freq.begin() + n);
+  m.s.assign(s.begin(), s.begin() + n);
+  m.nba.resize(n);
+  m.weight.resize(n);
+  if (m.form == IntegrandForm::None) return m;
   for (int i = 0; i < n; ++i) {
-    if (form_ == IntegrandForm::Quantum) {
+    if (m.form == IntegrandForm::Quantum) {
       // Bose occupation; above the cutoff (and at T = 0) it is exactly 0.
-      const double x = (hba_ * freq_[i]) / (temp_ * kb_);
-      nba_[i] = x > cutoff ? 0.0 : static_cast<double>(q(1.0) / (expq(q(x)) - q(1.0)));
-      weight_[i] = q(s_[i]) * (q(2.0) * q(nba_[i]) + q(1.0));
+      const double x = (m.hba * m.freq[i]) / (m.temp * m.kb);
+      m.nba[i] = x > integrand_cutoff ? 0.0 : static_cast<double>(q(1.0) / (expq(q(x)) - q(1.0)));
+      m.weight[i] = mode_weight(q(m.s[i]) * (q(2.0) * q(m.nba[i]) + q(1.0)));
     } else {
       // Classical occupation.
-      nba_[i] = (temp_ * kb_) / (hba_ * freq_[i]);
-      weight_[i] = q(2.0) * q(s_[i]) * q(nba_[i]);
+      m.nba[i] = (m.temp * m.kb) / (m.hba * m.freq[i]);
+      m.weight[i] = mode_weight(q(2.0) * q(m.s[i]) * q(m.nba[i]));
     }
   }
   // The first mode with the largest positive factor.
   double flagd = 0.0;
   for (int i = 0; i < n; ++i) {
-    if (s_[i] > flagd) {
-      flagd = s_[i];
-      flagi_ = i;
+    if (m.s[i] > flagd) {
+      flagd = m.s[i];
+      m.flagi = i;
     }
   }
-}
-
-IntegrandSample GoldenRuleIntegrand::sample(double t) {
-  switch (form_) {
-    case IntegrandForm::Quantum:
-      return quantum(t);
-    case IntegrandForm::Egelstaff:
-      return egelstaff(t);
-    case IntegrandForm::None:
-      break;
+  if (m.flagi >= 0) {
+    const int i = m.flagi;
+    const double w2 = m.freq[i] * m.freq[i];
+    // Its exponent S (n + 1/2) w^2 t^2, multiplied left to right in 128-bit.
+    m.quadratic = q(m.s[i]) * (q(m.nba[i]) + q(0.5)) * q(w2);
   }
-  return {};
-}
-
-IntegrandSample GoldenRuleIntegrand::quantum(double t) const {
-  double sum1 = 0.0;
-  double sum2 = 0.0;
-  const int n = mode_count();
-  for (int i = 0; i < n; ++i) {
-    double inner1;
-    double inner2;
-    if (i != flagi_) {
-      const double wt = freq_[i] * t;
-      Q sn, cs;
-      sincosq(q(wt), &sn, &cs);
-      inner1 = static_cast<double>(weight_[i] * (q(1.0) - cs));
-      inner2 = static_cast<double>(q(s_[i]) * sn);
-    } else {
-      const double w2 = freq_[i] * freq_[i];
-      const double tt = t * t;
-      inner1 = static_cast<double>(q(s_[i]) * (q(nba_[i]) + q(0.5)) * q(w2) * q(tt));
-      inner2 = (freq_[i] * s_[i]) * t;
-    }
-    sum1 = sum1 + inner1;
-    sum2 = sum2 + inner2;
-  }
-  sum2 = sum2 + omega_ * t;
-  if (sum1 > cutoff) return {};
-  const Q env = q(c_) * expq(-q(sum1));
-  return {static_cast<double>(env * cosq(q(sum2))), static_cast<double>(fabsq(env))};
-}
-
-IntegrandSample GoldenRuleIntegrand::egelstaff(double t) {
-  const Q h = q(hba_) / q(2.0 * kb_ * temp_);
-  t2_ = static_cast<double>(q(t * t) + h * h);
-  const double tau = std::sqrt(t2_);
-  double sum1 = 0.0;
-  const int n = mode_count();
-  for (int i = 0; i < n; ++i) {
-    double inner1;
-    if (i != flagi_) {
-      const double wt = freq_[i] * tau;
-      inner1 = static_cast<double>(weight_[i] * (q(1.0) - cosq(q(wt))));
-    } else {
-      inner1 = (freq_[i] * freq_[i]) * (nba_[i] * s_[i]) * t2_;
-    }
-    sum1 = sum1 + inner1;
-  }
-  const double sum2 = omega_ * t;
-  if (sum1 > cutoff) return {};
-  const Q env = q(c_) * expq(-q(sum1));
-  return {static_cast<double>(env * cosq(q(sum2))), static_cast<double>(fabsq(env))};
+  const Q h = q(m.hba) / q(2.0 * m.kb * m.temp);
+  m.shift2 = h * h;
+  return m;
 }
 
 double funh(Para& para, double t) {

@@ -135,7 +135,7 @@ void write_rates(Para& para, const CarrierFiles& c, const std::string& nn, const
     para.flagv = v[iv];
     if (variant == RateVariant::Standard || !marcus(s)) para.omega = de[iv];
     const double w = marcus(s) ? marcus_rate(para, variant)
-                               : golden_rule_rate(para, c.carrier, s.maxt);
+                               : golden_rule_rate(para, c.carrier, s.maxt, {file, static_cast<int>(iv) + 1});
     const std::string record = rate_record(para.flagv, w);
     std::cout << record << '\n';
     out.stream() << record << '\n';

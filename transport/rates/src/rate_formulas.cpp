@@ -5,8 +5,10 @@
 
 #include <quadmath.h>
 
+#include <cstdio>
 #include <iostream>
 
+#include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/transport/quad_format.hpp"
 #include "rate_inputs.hpp"
@@ -38,16 +40,30 @@ double marcus_rate(const Para& para, RateVariant variant) {
   return static_cast<double>(q(first) * sqrtq(q(second)) * expq(-quot));
 }
 
-double golden_rule_rate(Para& para, Carrier carrier, double maxt) {
-  if (para.omega < 0.0) {
-    GoldenRuleIntegrand f(para, carrier);
-    return integral_simpson(f, 0.0, maxt, &std::cerr).s;
+void unsettled_integral(const Para& para, Carrier carrier, const SimpsonResult& r,
+                        const PairName& pair) {
+  const bool hole = carrier == Carrier::Hole;
+  const std::vector<double>& freq = hole ? para.freqh : para.freql;
+  const std::vector<double>& s = hole ? para.sh : para.sl;
+  const int n = hole ? para.nnmh : para.nnml;
+  int largest = -1;
+  for (int i = 0; i < n; ++i)
+    if (s[i] > (largest < 0 ? 0.0 : s[largest])) largest = i;
+  char buf[320];
+  std::snprintf(buf, sizeof buf,
+                " Error: the golden-rule integral of pair %d of %s cannot settle: its estimate "
+                "%.4e after %d levels is below 1e4 times the rounding floor (2^-53) of the "
+                "integral of |f|, %.4e",
+                pair.pair, pair.file.c_str(), r.s, r.levels, r.magnitude);
+  std::string text = buf;
+  if (largest >= 0) {
+    std::snprintf(buf, sizeof buf,
+                  "; mode %d (%.1f cm-1, Huang-Rhys factor %.4f) sets the Gaussian envelope "
+                  "against which the phase of the hop cancels the integral",
+                  largest + 1, freq[largest] / hartree_per_cm1, s[largest]);
+    text += buf;
   }
-  para.omega = -para.omega;
-  GoldenRuleIntegrand f(para, carrier);
-  const double s = integral_simpson(f, 0.0, maxt, &std::cerr).s;
-  const double arg = para.omega / (para.temp * para.kb);
-  return static_cast<double>(q(s) * expq(q(arg)));
+  throw Fatal(text);
 }
 
 std::string rate_record(double flagv, double w) {

@@ -2,6 +2,9 @@
 // the rate and sampling files.
 #pragma once
 
+#include <quadmath.h>
+
+#include <iostream>
 #include <string>
 
 #include "quask/transport/golden_rule.hpp"
@@ -17,11 +20,35 @@ inline constexpr double ev_per_hartree = 27.2114;
 // The temperature-scan program leaves the energy difference out.
 double marcus_rate(const Para& para, RateVariant variant);
 
+// The pair a rate belongs to, for messages: its rate file and its place in it.
+struct PairName {
+  std::string file;
+  int pair = 0;
+};
+
+// Stops the run: the golden-rule integral of `pair` cannot settle (its
+// estimate lies below the rounding floor of the integrand's magnitude).
+// Names the pair and the mode with the largest Huang-Rhys factor, whose
+// Gaussian envelope against the phase of the hop makes the integral cancel.
+[[noreturn]] void unsettled_integral(const Para& para, Carrier carrier, const SimpsonResult& r,
+                                     const PairName& pair);
+
 // Golden-rule rate per atomic time unit: the time integral from 0 to maxt
 // for a downhill hop (omega < 0); an uphill hop (omega >= 0) takes the
 // integral of the reversed hop (omega becomes -omega and stays so) times
-// exp(-dE / kT).
-double golden_rule_rate(Para& para, Carrier carrier, double maxt);
+// exp(-dE / kT). `Integrand` is the rate programs' integrand or, in tests
+// and benchmarks, the all-128-bit reference.
+template <class Integrand = GoldenRuleIntegrand>
+double golden_rule_rate(Para& para, Carrier carrier, double maxt, const PairName& pair) {
+  const bool uphill = para.omega >= 0.0;
+  if (uphill) para.omega = -para.omega;
+  Integrand f(para, carrier);
+  const SimpsonResult r = integral_simpson(f, 0.0, maxt, &std::cerr);
+  if (r.below_rounding) unsettled_integral(para, carrier, r, pair);
+  if (!uphill) return r.s;
+  const double arg = para.omega / (para.temp * para.kb);
+  return static_cast<double>(static_cast<__float128>(r.s) * expq(static_cast<__float128>(arg)));
+}
 
 // One record of a rate file: coupling in meV (F10.4), " meV", the rate in
 // 1/s (E20.10E3), " 1/s", the hopping time in ns (E20.10E3), " ns".

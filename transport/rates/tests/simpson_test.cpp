@@ -102,3 +102,31 @@ TEST(Simpson, ANotANumberStopsTheRefinementAtOnce) {
   EXPECT_EQ(calls, 2);
   EXPECT_FALSE(warn.str().empty());
 }
+
+// exp(-t^2) cos(12 t) on [0, 10]: the integral, sqrt(pi)/2 e^-36 (2e-16),
+// is far below 2^-53 of the integral of |f| (about 0.56): the refinement
+// stops after two such levels instead of running to level 30. A smaller
+// cancellation (cos(6 t): e^-9) still settles.
+TEST(Simpson, AnIntegralBelowTheRoundingFloorStopsEarly) {
+  long calls = 0;
+  const auto deep = [&](double t) {
+    ++calls;
+    return std::exp(-t * t) * std::cos(12.0 * t);
+  };
+  for (const auto arithmetic : {qt::SimpsonArithmetic::Quad, qt::SimpsonArithmetic::Double}) {
+    calls = 0;
+    std::ostringstream warn;
+    const qt::SimpsonResult r = qt::integral_simpson(deep, 0.0, 10.0, &warn, arithmetic);
+    EXPECT_TRUE(r.below_rounding);
+    EXPECT_FALSE(r.converged);
+    EXPECT_LT(r.levels, 20);
+    EXPECT_LT(calls, 1L << 20);
+    EXPECT_NEAR(r.magnitude, 0.564, 0.03);
+    EXPECT_EQ(warn.str(), "");
+  }
+  const auto shallow = [](double t) { return std::exp(-t * t) * std::cos(6.0 * t); };
+  const qt::SimpsonResult r = qt::integral_simpson(shallow, 0.0, 10.0, nullptr);
+  EXPECT_TRUE(r.converged);
+  EXPECT_FALSE(r.below_rounding);
+  EXPECT_NEAR(r.s, 0.5 * std::sqrt(M_PI) * std::exp(-9.0), 1e-5 * r.s);
+}

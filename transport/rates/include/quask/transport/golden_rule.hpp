@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "quask/transport/golden_rule_steps.hpp"
+
 namespace quask::transport {
 
 // Everything the integrands read, filled by the rate program.
@@ -34,46 +36,104 @@ enum class Carrier { Hole, Electron };
 
 enum class IntegrandForm { Quantum, Egelstaff, None };
 
+// Above this damping exponent the integrand is taken as exactly 0.
+inline constexpr double integrand_cutoff = 500.0;
+
 // The form named by a rate type ("quantu", "egelst"; anything else: None,
 // whose integrand is 0 everywhere).
 IntegrandForm integrand_form(const std::string& ratetype);
 
-// One integrand value and its envelope |2V^2/hbar^2| exp(-sum1), which is
-// what decides whether the integrand has died out.
-struct IntegrandSample {
-  double value = 0.0;
-  double envelope = 0.0;
+// What an integrand of one pair and carrier holds, prepared once from
+// `para` as it stands: mode table, temperature, coupling `flagv` and energy
+// difference `omega`, the mode occupations and the mode with the largest
+// Huang-Rhys factor.
+struct IntegrandSetup {
+  IntegrandForm form = IntegrandForm::None;
+  double hba = 1.0, kb = 0.0, temp = 0.0, c = 0.0, omega = 0.0;
+  std::vector<double> freq, s, nba;
+  std::vector<ModeWeight> weight;  // S(2n+1) (quantum) or 2Sn (Egelstaff), 128-bit
+  int flagi = -1;                  // 0-based; -1 when no factor is positive
+  __float128 quadratic = 0;        // S(n + 1/2) w^2 of mode flagi (quantum), 128-bit
+  __float128 shift2 = 0;           // (hbar / 2kT)^2 (Egelstaff), 128-bit
 };
 
-// The integrand of one pair and carrier, prepared from `para` as it stands
-// when constructed: mode table, temperature, coupling `flagv` and energy
-// difference `omega`. The mode occupations and the mode with the largest
-// Huang-Rhys factor are found here once, not at every time point.
-class GoldenRuleIntegrand {
+IntegrandSetup integrand_setup(const Para& para, Carrier carrier);
+
+// The integrand of one pair and carrier. `Steps` evaluates the 128-bit
+// steps (golden_rule_steps.hpp); the rate programs use `FastSteps`, which
+// gives the same doubles as the libquadmath evaluation `QuadSteps`.
+template <class Steps>
+class BasicGoldenRuleIntegrand {
  public:
-  GoldenRuleIntegrand(const Para& para, Carrier carrier);
+  BasicGoldenRuleIntegrand(const Para& para, Carrier carrier)
+      : m_(integrand_setup(para, carrier)) {}
 
   double operator()(double t) { return sample(t).value; }
-  IntegrandSample sample(double t);
+  IntegrandSample sample(double t) {
+    switch (m_.form) {
+      case IntegrandForm::Quantum:
+        return quantum(t);
+      case IntegrandForm::Egelstaff:
+        return egelstaff(t);
+      case IntegrandForm::None:
+        break;
+    }
+    return {};
+  }
 
   // Shifted squared time of the last Egelstaff evaluation (0 before one).
   double t2() const { return t2_; }
   // Index (0-based) of the mode taking the quadratic short-time form; -1
   // when no Huang-Rhys factor is positive.
-  int largest_mode() const { return flagi_; }
-  int mode_count() const { return static_cast<int>(freq_.size()); }
+  int largest_mode() const { return m_.flagi; }
+  int mode_count() const { return static_cast<int>(m_.freq.size()); }
 
  private:
-  IntegrandSample quantum(double t) const;
-  IntegrandSample egelstaff(double t);
+  IntegrandSample quantum(double t) const {
+    double sum1 = 0.0;
+    double sum2 = 0.0;
+    const int n = mode_count();
+    for (int i = 0; i < n; ++i) {
+      double inner1;
+      double inner2;
+      if (i != m_.flagi) {
+        Steps::damping_and_phase(m_.weight[i], m_.s[i], m_.freq[i] * t, inner1, inner2);
+      } else {
+        inner1 = static_cast<double>(m_.quadratic * static_cast<__float128>(t * t));
+        inner2 = (m_.freq[i] * m_.s[i]) * t;
+      }
+      sum1 = sum1 + inner1;
+      sum2 = sum2 + inner2;
+    }
+    sum2 = sum2 + m_.omega * t;
+    if (sum1 > integrand_cutoff) return {};
+    return Steps::result(m_.c, sum1, sum2);
+  }
 
-  IntegrandForm form_;
-  double hba_, kb_, temp_, c_, omega_;
-  std::vector<double> freq_, s_, nba_;
-  std::vector<__float128> weight_;  // S(2n+1) (quantum) or 2Sn (Egelstaff), 128-bit
-  int flagi_ = -1;
+  IntegrandSample egelstaff(double t) {
+    t2_ = static_cast<double>(static_cast<__float128>(t * t) + m_.shift2);
+    const double tau = std::sqrt(t2_);
+    double sum1 = 0.0;
+    const int n = mode_count();
+    for (int i = 0; i < n; ++i) {
+      double inner1;
+      if (i != m_.flagi) {
+        inner1 = Steps::damping(m_.weight[i], m_.freq[i] * tau);
+      } else {
+        inner1 = (m_.freq[i] * m_.freq[i]) * (m_.nba[i] * m_.s[i]) * t2_;
+      }
+      sum1 = sum1 + inner1;
+    }
+    const double sum2 = m_.omega * t;
+    if (sum1 > integrand_cutoff) return {};
+    return Steps::result(m_.c, sum1, sum2);
+  }
+
+  IntegrandSetup m_;
   double t2_ = 0.0;
 };
+
+using GoldenRuleIntegrand = BasicGoldenRuleIntegrand<FastSteps>;
 
 // The hole and electron integrands at one time t: the pair as `para` holds
 // it; an Egelstaff evaluation leaves its shifted squared time in para.t2.
@@ -85,6 +145,11 @@ struct SimpsonResult {
   double s = 0.0;        // the integral (the last estimate when not converged)
   int levels = 0;        // refinement levels used
   bool converged = true;
+  // Stopped because the estimate lies below the rounding floor of the
+  // integrand's magnitude (see integral_simpson); `magnitude` is the
+  // trapezoid estimate of the integral of |f| at the last level.
+  bool below_rounding = false;
+  double magnitude = 0.0;
 };
 
 inline constexpr int simpson_max_levels = 30;
@@ -126,16 +191,34 @@ enum class SimpsonArithmetic { Quad, Double };
 // zero past level 6). After the last level (or as soon as the estimate is
 // not a number) the estimate is kept and, when `warn` is given, reported
 // there.
+//
+// An integral that cancels almost entirely cannot settle: the integrand's
+// values carry rounding errors of about 2^-53 of its magnitude, so the
+// estimates of successive levels scatter by about 2^-53 of the integral of
+// |f| whatever the step, and no level meets the tolerance once 1e-5 of the
+// integral is far below that floor. When two successive levels both lie
+// under a tenth of it (|s| < 2^-53 A / 1e-4, A the trapezoid estimate of the
+// integral of |f|), the refinement stops with `below_rounding` set instead
+// of running to the last level.
 template <class F>
 SimpsonResult integral_simpson(F&& func, double min_x, double max_x, std::ostream* warn,
                                SimpsonArithmetic arithmetic = SimpsonArithmetic::Quad) {
   const __float128 tol = static_cast<__float128>(1.0e-5);
+  double abs_sum = 0.0;
+  long long calls = 0;
+  auto counted = [&](double x) {
+    const double v = func(x);
+    abs_sum += std::fabs(v);
+    ++calls;
+    return v;
+  };
   double ost = -1.0e30;
   double os = -1.0e30;
   double st = 0.0;
+  bool below_before = false;
   SimpsonResult r;
   for (int i = 1; i <= simpson_max_levels; ++i) {
-    integral_trapezia(func, min_x, max_x, i, st);
+    integral_trapezia(counted, min_x, max_x, i, st);
     if (std::isnan(st)) {  // a NaN never settles: stop refining
       r.s = st;
       r.levels = i;
@@ -153,6 +236,14 @@ SimpsonResult integral_simpson(F&& func, double min_x, double max_x, std::ostrea
         return r;
     }
     if (r.s == 0.0 && os == 0.0 && i > 6) return r;
+    r.magnitude = abs_sum * (max_x - min_x) / static_cast<double>(calls - 1);
+    const bool below = 1.0e-4 * std::fabs(r.s) < 0x1p-53 * r.magnitude;
+    if (below && below_before) {
+      r.converged = false;
+      r.below_rounding = true;
+      return r;
+    }
+    below_before = below;
     os = r.s;
     ost = st;
   }
