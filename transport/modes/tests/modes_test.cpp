@@ -114,7 +114,7 @@ TEST(Modes, BadInputsStopBeforeTheTableIsWritten) {
       {{"in.dat", "NM.dat"}, good.substr(0, good.find(" BEGIN_OUTPUT_1")), "BEGIN_OUTPUT_1"},
       {{"in.dat", "NM.dat"}, short_file, "ends before"},
       {{"in.dat", "NM.dat"}, bad_value, "cannot read a mode record"},
-      {{"in.dat", "in.dat"}, good, "would replace its input"},
+      {{"in.dat", "in.dat"}, good, "the output in.dat is the input in.dat"},
   };
   for (const Case& c : cases) {
     ts::TempDir dir("quask-modes");

@@ -102,30 +102,32 @@ TEST(Prune, ThresholdsAtBothEndsAndTheHoleFiles) {
   EXPECT_EQ(sys[4], "");
 }
 
-TEST(Prune, BadInputsStopBeforeAnyPrunedFileIsWritten) {
+TEST(Prune, BadInputsStopAndLeaveNoEarlierPrunedFile) {
   struct Case {
     std::vector<std::string> args;
     const char* file;  // replaced before the run (nullptr: none)
     const char* text;  // its new content (nullptr: removed)
     const char* expect;
+    bool types_known;  // the stop comes after the carrier and the type count are read
   };
   const std::vector<Case> cases = {
-      {{}, nullptr, nullptr, "Usage"},
-      {{"one"}, nullptr, nullptr, "Usage"},
-      {{"1"}, "charge.inp", "E\n", "must begin with e"},
-      {{"1"}, "charge.inp", nullptr, "cannot open charge.inp"},
+      {{}, nullptr, nullptr, "Usage", false},
+      {{"one"}, nullptr, nullptr, "Usage", false},
+      {{"1"}, "charge.inp", "E\n", "must begin with e", false},
+      {{"1"}, "charge.inp", nullptr, "cannot open charge.inp", false},
       {{"1"}, "SSYS.dat", "     1     2     3\n\n     3     3      0.0 0.0 0.0\n",
-       "molecule type 3 is not one of the 2 types"},
+       "molecule type 3 is not one of the 2 types", true},
       {{"1"}, "SSYS.dat",
        "     1     2     3\n\n     2     1      0.0 0.0 0.0\n 2 1 1.0 0.0 0.0\n 1 2 5.0 0.0 0.0\n",
-       "fewer than the 3 of its type"},
-      {{"1"}, "VL02.dat", nullptr, "cannot open VL02.dat"},
-      {{"1"}, "VL01.dat", "3\n 1.0\n 2.0\n", "VL01.dat ends before"},
-      {{"1"}, "WL01.dat", "   12.0000 meV   0.1E+013 1/s   soon! ns\n", "is not a number"},
-      {{"1"}, "SYS.dat", "nothing\n", "no MOLECULE line"},
+       "fewer than the 3 of its type", true},
+      {{"1"}, "VL02.dat", nullptr, "cannot open VL02.dat", true},
+      {{"1"}, "VL01.dat", "3\n 1.0\n 2.0\n", "VL01.dat ends before", true},
+      {{"1"}, "WL01.dat", "   12.0000 meV   0.1E+013 1/s   soon! ns\n", "is not a number", true},
+      {{"1"}, "SYS.dat", "nothing\n", "no MOLECULE line", false},
   };
   for (const Case& c : cases) {
     PruneFolder f;
+    f.dir.write("SYS_large.dat", "earlier\n");
     f.dir.write("VL01_large.dat", "earlier\n");
     if (c.file) {
       if (c.text)
@@ -136,7 +138,8 @@ TEST(Prune, BadInputsStopBeforeAnyPrunedFileIsWritten) {
     const ts::RunResult r = f.run(c.args);
     EXPECT_NE(r.status, 0) << c.expect;
     EXPECT_NE((r.out + r.err).find(c.expect), std::string::npos) << r.out << r.err;
+    // No earlier pruned system is left to be taken for this run's.
     EXPECT_FALSE(f.dir.exists("SYS_large.dat")) << c.expect;
-    EXPECT_EQ(f.dir.read("VL01_large.dat"), "earlier\n") << c.expect;
+    EXPECT_EQ(f.dir.exists("VL01_large.dat"), !c.types_known) << c.expect;
   }
 }

@@ -10,6 +10,7 @@
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
 #include "quask/strings.hpp"
+#include "quask/transport/run_files.hpp"
 
 namespace quask::transport::rates {
 
@@ -70,8 +71,9 @@ RateSettings read_rate_settings(const ConfigFile& file, RateVariant variant, std
   if (!set("chargetype")) missing_key(file, "chargetype");
   if (!marcus(s)) {
     if (!set("maxt")) missing_key(file, "maxt");
-    if (!std::isfinite(s.maxt))
-      throw Fatal(" Error: key maxt of " + file.path + " is not a finite time");
+    if (!std::isfinite(s.maxt) || !(s.maxt > 0.0))
+      throw Fatal(" Error: key maxt of " + file.path + " must be a finite time above 0; it is" +
+                  fortran::list_write(s.maxt));
   }
   if (variant == RateVariant::Standard) {
     if (!set("temp")) missing_key(file, "temp");
@@ -81,8 +83,8 @@ RateSettings read_rate_settings(const ConfigFile& file, RateVariant variant, std
 }
 
 double read_scan_temperature(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw Fatal("***** TEMP.INP NOT FOUND *****");
+  std::ifstream in;
+  if (!transport::open_input(in, path)) throw Fatal("***** TEMP.INP NOT FOUND *****");
   fortran::ListReader reader(in);
   double temp = 0.0;
   const fortran::ReadStatus st = reader(temp);
