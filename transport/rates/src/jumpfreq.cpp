@@ -173,21 +173,23 @@ int run_jumpfreq(RateVariant variant) {
   ConfigFile config;
   if (!load_config("config.txt", 100, config)) throw Fatal("***** CONFIG.TXT NOT FOUND *****");
   RateSettings s = read_rate_settings(config, variant, std::cout);
-  if (variant == RateVariant::TemperatureScan) s.temp = read_scan_temperature("temp.inp");
-
-  Para para;
-  para.temp = s.temp;
-  para.ratetype = s.ratetype;
 
   std::vector<CarrierFiles> carriers;
   if (electrons(s)) carriers.push_back(electron_files);
   if (holes(s)) carriers.push_back(hole_files);
 
-  // The molecule count names the rate files, so it is read before the
-  // outputs are cleared; the mode tables and couplings after.
+  // The carriers and the molecule count name the rate files, so they are
+  // read before the outputs are cleared; the settings are checked and the
+  // other inputs read after, so a refusal leaves no earlier rate file.
   const int numol = read_molecule_count("SYS.dat");
   const int mol_limit = s.mol_limit == 0 ? numol : s.mol_limit;
   clear_outputs(carriers, mol_limit, variant);
+  check_rate_settings(s, config, variant);
+  if (variant == RateVariant::TemperatureScan) s.temp = read_scan_temperature("temp.inp");
+
+  Para para;
+  para.temp = s.temp;
+  para.ratetype = s.ratetype;
 
   for (const CarrierFiles& c : carriers) set_modes(para, c.carrier, read_mode_table(c.table, !marcus(s)));
   if (marcus(s) && mol_limit > 0)
