@@ -69,7 +69,8 @@ void check_logs() {
     struct stat in {};
     if (::stat(log, &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
       throw Fatal(std::string(" Error: standard output is the input ") + log +
-                  "; send the result to another file");
+                      "; send the result to another file",
+                  1, true);  // not into the log
   }
 }
 
