@@ -155,8 +155,9 @@ ModeTable read_modes(const SolverSettings& s) {
 }
 
 void load_energy(MePointer& mp) {
-  std::ifstream in("energy.dat");
-  std::cout << fortran::list_write(in.is_open() ? "Energy.dat is loaded..." : "error opening energy.dat")
+  std::ifstream in;
+  const bool loaded = transport::open_input(in, "energy.dat");  // a FIFO or device is refused
+  std::cout << fortran::list_write(loaded ? "Energy.dat is loaded..." : "error opening energy.dat")
             << '\n';
   for (std::size_t m = 1; m < mp.p.size(); ++m) mp.p[m].ene = 0.0;
 }
