@@ -26,6 +26,9 @@ double get_trans(std::int64_t first, std::int64_t last, int k, const FcData& fc,
   const double* fc2 = fc.cal_fc2[k].data();
   const int* nj = fc.nj[k].data();
 
+  // No state to evaluate (a kind without states has strides of 0, so
+  // nothing may be decoded).
+  if (first > last) return 0.0;
   // Decode the first state once, then count on like an odometer: the same
   // positions the mixed-radix decoding gives for each following number.
   std::vector<int> uj;

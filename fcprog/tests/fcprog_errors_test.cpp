@@ -66,6 +66,52 @@ TEST(FcprogErrors, LogMayTakeTheNameOfAResultFileThatTheRunDoesNotWrite) {
   }
 }
 
+// An emission pass without states (e00 <= 0, or every quantum cut by
+// fc_eps_emi) timed with print_time: zero states are timed and the run then
+// stops as without the timing, its log complete.
+TEST(FcprogErrors, TimingAnEmissionPassWithoutStates) {
+  const double d = displacement_for(1.0, 1000.0);
+  const std::vector<FixtureMode> two_modes = {mode(1000.0, d, 1000.0, d), mode(1500.0, d, 1500.0, d),
+                                              mode(700.0, 0.0, 700.0, 0.0)};
+  struct Case {
+    const char* keys;
+    int status;
+    const char* log_end;  // last line of the log
+  };
+  const Case cases[] = {
+      {"  ead = -1000 cm-1\n  print_time = .true.", 1, ""},
+      {"  ead = 2 ev\n  fc_eps_emi = 1\n  print_time = .true.", 1, ""},
+      {"  ead = -1000 cm-1\n  print_time = .true.\n  test = .true.", 0, "  End testing, stop!"},
+  };
+  for (const Case& c : cases) {
+    FcprogJob job;
+    job.prepare(c.keys, two_modes);
+    const RunResult r = job.run();
+    EXPECT_EQ(r.status, c.status) << c.keys << "\n" << r.out;
+    const auto log = job.lines("log");
+    ASSERT_FALSE(log.empty()) << c.keys;
+    EXPECT_NE(job.dir.read("log").find("  Test         0 point cost"), std::string::npos)
+        << c.keys << "\n" << job.dir.read("log");
+    if (c.status == 0) {
+      EXPECT_EQ(log.back(), c.log_end) << c.keys;
+    } else {
+      EXPECT_NE(r.out.find(" Error! Two few states to calculate."), std::string::npos) << r.out;
+    }
+  }
+}
+
+// Logical keys take what a namelist read takes: the first letter after an
+// optional period, T or t for true.
+TEST(FcprogErrors, LogicalKeyWithTextAfterItsLetter) {
+  FcprogJob job;
+  job.prepare("  ead = 2 ev\n  test = t1");
+  const RunResult r = job.run();
+  EXPECT_EQ(r.status, 0) << r.out;
+  const auto log = job.lines("log");
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "  End testing, stop!");
+}
+
 TEST(FcprogErrors, NoModeSelectedAlsoGoesToTheLog) {
   FcprogJob job;
   job.prepare("  seps = 100\n  freqeps = 1");

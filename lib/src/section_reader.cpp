@@ -85,6 +85,12 @@ void refuse_unit_word(const fortran::KeyDef& key, const std::string& name,
               "\"");
 }
 
+// A key line that gives more values than a unit word can follow.
+[[noreturn]] void refuse_extra_values(const std::string& name, const std::string& key_line) {
+  throw Fatal(" Error in the key line \"" + key_line + "\": more than one value for key " + name +
+              " before its unit word");
+}
+
 // Opens the control file for reading; a missing one, or one that is not a
 // regular file (a folder, device or FIFO, which would be read without end),
 // is refused before it is opened.
@@ -217,6 +223,10 @@ void read_input_table(const std::string& fnew, const std::string& fconvert,
     std::string assignment = "  " + name + " = ";
     std::string report_line;
     if (!unit.empty()) {
+      // The number before the unit word is the whole value: a second one
+      // after a comma (a decimal comma, 3,5 eV) is refused as any extra
+      // value of the key is, never dropped.
+      if (value.find(',') != std::string::npos) refuse_extra_values(name, key_line);
       double au = 0.0;
       try {
         au = char_to_real(value);
@@ -233,9 +243,15 @@ void read_input_table(const std::string& fnew, const std::string& fconvert,
       report_line = with_unit(name_field(name), au, in_unit, unit);
     } else {
       report_line = without_unit(name_field(name), value);
+      // A logical value is handed on as written: it is true when its first
+      // letter after an optional period is T or t, false for F or f (t1,
+      // .true., Txyz), as a namelist read takes it; in quotes it would be
+      // text.
       std::string first = value.substr(0, 1);
-      if (is_letter(first) || (key && key->type == fortran::KeyDef::Type::Text &&
-                               value[0] != '\'' && value[0] != '"')) {
+      const bool logical = key && key->type == fortran::KeyDef::Type::Logical;
+      if ((is_letter(first) && !logical) ||
+          (key && key->type == fortran::KeyDef::Type::Text && value[0] != '\'' &&
+           value[0] != '"')) {
         assignment += quote_text(value);
       } else {
         assignment += value;

@@ -251,7 +251,8 @@ TEST_F(SectionReader, BadKeyLines) {
   const Case cases[] = {
       {"nscale = 2 au\n", "nscale", "  nscale                         =     0.200000000000000E+01 au"},
       {"nscale = 2.0\n", "nscale", "  nscale                         = 2.0"},
-      {"herz = T\n", "herz", "  herz                           = T"},
+      {"herz = 1\n", "herz", "  herz                           = 1"},
+      {"herz = 'T'\n", "herz", "  herz                           = 'T'"},
       {"herz = 1 au\n", "herz", "  herz "},
       {"unknown_key = 1\n", "unknown_key", "  unknown_key                    = 1"},
       {"temp = abc K\n", "abc", ""},
@@ -283,6 +284,49 @@ TEST_F(SectionReader, BadKeyLines) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "quask.inp" || name == ".input.convert") << name;
   }
+}
+
+// A logical is true when its first letter after an optional period is T
+// or t and false for F or f, whatever follows, as a namelist read takes it.
+TEST_F(SectionReader, LogicalValuesAsANamelistReadsThem) {
+  const std::pair<const char*, bool> cases[] = {
+      {"t1", true},       {"T", true},        {"Txyz", true},   {".true.", true},
+      {".t", true},       {"true", true},     {"F", false},     {"false", false},
+      {".false.", false}, {"fT", false},      {".F.", false},
+  };
+  for (const auto& [value, expected] : cases) {
+    s.herz = !expected;
+    read("herz = " + std::string(value) + "\n");
+    EXPECT_EQ(s.herz, expected) << value;
+    // the report shows the value as written
+    EXPECT_NE(read_file("spec.log").find("  herz" + std::string(26, ' ') + " = " + value + "\n"),
+              std::string::npos)
+        << value;
+    std::remove("spec.log");
+  }
+  // neither letter first: refused, naming the key
+  for (const char* value : {"x", ".x.", "1", "."}) {
+    const std::string message = failure(section("herz = " + std::string(value) + "\n"));
+    EXPECT_NE(message.find("key herz"), std::string::npos) << value << message;
+    std::remove(".input.convert");
+  }
+}
+
+// A decimal comma gives a second value: refused with a unit word as
+// without one, naming the key, never read as the part before the comma.
+TEST_F(SectionReader, DecimalCommaIsAnExtraValue) {
+  for (const char* line : {"temp = 3,5 K", "temp = 3,5", "temp = 3,5,7 K", "temp = 3, K"}) {
+    const std::string message = failure(section(std::string(line) + "\n"));
+    EXPECT_NE(message.find("more than one value for key temp"), std::string::npos)
+        << line << "\n" << message;
+    EXPECT_NE(message.find(line), std::string::npos) << message;
+    EXPECT_FALSE(exists("spec.log"));
+    std::remove(".input.convert");
+  }
+  // one value with its unit word, and a comma list of an array key, still pass
+  read("temp = 3.5 K\ndmin = 0.1,0.2\n");
+  EXPECT_EQ(s.temp, 3.5);
+  EXPECT_EQ(s.dmin[1], 0.2);
 }
 
 TEST_F(SectionReader, HiddenCopyInWorkingDirectory) {

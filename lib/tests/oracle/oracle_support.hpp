@@ -24,8 +24,8 @@ inline const std::string& work_dir() {
   return dir.path();
 }
 
-// Path of the compiled reference program `name` (source name.f90 next to
-// this header), or "" when gfortran is not available or the compile fails
+// Path of the compiled reference program `name` (source name.f90 in the
+// oracle folder), or "" when gfortran is not available or the compile fails
 // (its messages then go to standard error).
 inline std::string program(const std::string& name) {
   static std::map<std::string, std::string> built;
@@ -35,7 +35,7 @@ inline std::string program(const std::string& name) {
   const char* fc = std::getenv("QUASK_GFORTRAN");
   if (fc != nullptr && *fc != '\0') {
     const std::string src =
-        (std::filesystem::path(__FILE__).parent_path() / (name + ".f90")).string();
+        (std::filesystem::path(QUASK_ORACLE_SOURCE_DIR) / (name + ".f90")).string();
     const std::string out = work_dir() + "/" + name;
     const test_support::RunResult r =
         test_support::run_with({.timeout_seconds = 300}, {fc, "-O0", "-o", out, src});

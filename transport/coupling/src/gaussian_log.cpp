@@ -93,6 +93,15 @@ std::vector<double> GaussianLog::read_lowtri(int n) {
 }
 
 void GaussianLog::read_mo1(int n, std::vector<double>& e, std::vector<double>& c) {
+  read_orbital_blocks(n, 1, e, c);
+}
+
+void GaussianLog::read_mo(int n, std::vector<double>& e, std::vector<double>& c) {
+  read_orbital_blocks(n, 2, e, c);
+}
+
+void GaussianLog::read_orbital_blocks(int n, int headers, std::vector<double>& e,
+                                      std::vector<double>& c) {
   e.assign(n, 0.0);
   c.assign(static_cast<std::size_t>(n) * n, 0.0);
   const int npblk = (n - 1) / nblk + 1;
@@ -124,6 +133,13 @@ void GaussianLog::read_mo1(int n, std::vector<double>& e, std::vector<double>& c
     if (!ok)
       fail("expected the orbital numbers " + std::to_string(jb) + " to " + std::to_string(je) +
            " heading an orbital block");
+    // Further header records (one free-format text item each, so blank
+    // records are passed over) are not used.
+    for (int h = 1; h < headers; ++h) {
+      std::string extra;
+      do extra = next_record("an orbital block");
+      while (trim(extra).empty());
+    }
     // Energies, then one record per basis function: a 21-column label and
     // F10.5 fields from column 22.
     for (int kk = 0; kk <= n; ++kk) {

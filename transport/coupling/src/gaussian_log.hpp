@@ -40,10 +40,18 @@ class GaussianLog {
   // The n orbital energies and the n x n coefficients (column j is orbital
   // j) from the printout after the orbital marker.
   void read_mo1(int n, std::vector<double>& e, std::vector<double>& c);
+  // The same for a printout whose blocks carry a second header record (for
+  // example the orbital symmetries) between the orbital numbers and the
+  // energies; the first non-blank record after it is taken as that header
+  // and not used.
+  void read_mo(int n, std::vector<double>& e, std::vector<double>& c);
 
  private:
   [[noreturn]] void fail(const std::string& what) const;
   std::string next_record(const char* what);
+  // The orbital printout whose blocks have `headers` header records (the
+  // first of them the orbital numbers) ahead of the energy record.
+  void read_orbital_blocks(int n, int headers, std::vector<double>& e, std::vector<double>& c);
 
   std::string name_;
   std::ifstream in_;

@@ -234,3 +234,60 @@ TEST(Coupling, LogsMustBeRegularFilesAndNeverTheOutput) {
     EXPECT_EQ(p.dir.read(log), before) << log;
   }
 }
+
+// Orbital blocks with two header records (orbital numbers, then a second
+// line such as the symmetries) ahead of the energies.
+TEST(GaussianLogReading, OrbitalBlocksWithTwoHeaderRecords) {
+  ts::TempDir dir("quask-glog2");
+  Matrix c(6, std::vector<double>(6));
+  std::vector<double> e(6);
+  for (int i = 0; i < 6; ++i) {
+    e[i] = -10.25 + i;
+    for (int j = 0; j < 6; ++j) c[i][j] = 0.1 * (i + 1) - 0.01 * (j + 1);
+  }
+  // Inserts `second` before every energy record of the one-header layout.
+  auto two_headers = [](std::string t, const std::string& second) {
+    for (std::size_t at = t.find("\n Eigenvalues --"); at != std::string::npos;
+         at = t.find("\n Eigenvalues --", at + second.size() + 2)) {
+      t.insert(at + 1, second + "\n");
+    }
+    return t;
+  };
+  const std::string plain = gaussian_log(6, nullptr, e, c);
+  const std::string symmetries = "                        (A)--O     (A)--O     (A)--V";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool two;  // read_mo (true) or read_mo1
+    bool ok;
+  };
+  const Case cases[] = {
+      {"two headers, read_mo", two_headers(plain, symmetries), true, true},
+      {"blank record between the headers", two_headers(plain, "\n" + symmetries), true, true},
+      {"two headers, read_mo1", two_headers(plain, symmetries), false, false},
+      {"one header, read_mo", plain, true, false},
+      {"numbers shifted", two_headers(std::string(plain).replace(plain.find("      1         2   "),
+                                                                   20, "      2         3   "),
+                                      symmetries),
+       true, false},
+      {"ends inside the second block", two_headers(plain, symmetries).substr(0, plain.size() - 120),
+       true, false},
+  };
+  for (const Case& cs : cases) {
+    dir.write("mo.log", cs.text);
+    qc::GaussianLog log(dir.file("mo.log"));
+    ASSERT_EQ(log.read_nbasis(), 6) << cs.what;
+    log.find_marker(qc::orbitals_marker);
+    std::vector<double> ee, cc;
+    if (!cs.ok) {
+      EXPECT_THROW(cs.two ? log.read_mo(6, ee, cc) : log.read_mo1(6, ee, cc), quask::Fatal)
+          << cs.what;
+      continue;
+    }
+    log.read_mo(6, ee, cc);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_DOUBLE_EQ(ee[i], e[i]) << cs.what;
+      for (int j = 0; j < 6; ++j) EXPECT_NEAR(cc[i + 6 * j], c[i][j], 1e-12) << cs.what;
+    }
+  }
+}

@@ -177,6 +177,7 @@ void readdushinout(ic_inputfile& in, ic_dushindata& r, std::ostream& log) {
 
   ReadDushinOptions opt;
   opt.scalemode = 3;
+  opt.convention_keys = "d12, dush12";
   opt.absolute_frequencies = false;
   opt.apply_dd = false;
   opt.shift_symmetry = false;

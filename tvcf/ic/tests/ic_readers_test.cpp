@@ -333,6 +333,9 @@ TEST(IcReader, DuschinskyMatrixOffOrthogonalIsReported) {
       EXPECT_EQ(err.text().rfind(line, 0), 0u) << err.text();
       EXPECT_EQ(quask::test_support::split_lines(err.text()).size(), 1u);
       EXPECT_EQ(log.str().rfind(line, 0), 0u) << log.str();
+      // the keys of this section that choose the matrix
+      EXPECT_NE(err.text().find("Duschinsky convention (d12, dush12)\n"), std::string::npos)
+          << err.text();
     }
   }
 }

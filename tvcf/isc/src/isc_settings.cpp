@@ -36,6 +36,7 @@ void prepare_data(inputfile& in) {
 void readdushinout(inputfile& in, dushindata& r, std::ostream& log) {
   ReadDushinOptions opt;
   opt.scalemode = in.scalemode;
+  opt.convention_keys = "ntype";
   tvcf::readdushinout(in, r, log, opt);
 }
 

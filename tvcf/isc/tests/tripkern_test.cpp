@@ -566,6 +566,22 @@ TEST(Tripkern, InputErrorsEndTheRunWithAMessageAndNoFile) {
   EXPECT_FALSE(std::ifstream(none.file("isc.ft")).good());
 }
 
+// The warning on a Duschinsky matrix off orthogonal names the key of this
+// section that chooses the convention.
+TEST(Tripkern, OrthogonalityWarningNamesNtype) {
+  CouplingModel m = quask::testing::make_model(3, 500, 1500, 10.0, 0.2);
+  for (double& x : m.s1) x *= 1.001;
+  TempDir dir;
+  std::string out;
+  ASSERT_EQ(run_tripkern(dir, m, {"temp = 300", "tmin = 0", "tmax = 100", "dt = 20"}, &out), 0)
+      << out;
+  for (const std::string& text : {out, quask::testing::read_text(dir.file("isc.log"))}) {
+    EXPECT_NE(text.find("is not orthogonal"), std::string::npos) << text;
+    EXPECT_NE(text.find("depend on the Duschinsky convention (ntype)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("sd_type"), std::string::npos) << text;
+  }
+}
+
 TEST(Tripkern, TripshapeReadsTheFileAndReportsTheRates) {
   const CouplingModel m = rotated_molecule();
   TempDir dir;

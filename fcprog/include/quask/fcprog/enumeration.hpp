@@ -34,7 +34,8 @@ struct TransConstants {
 
 // Evaluates the states first..last of kind k in increasing order: quanta,
 // energy, squared-overlap product and intensity (IC: weight). Returns the
-// sum of the positive intensities.
+// sum of the positive intensities. An empty range (last < first) touches
+// nothing and gives 0.
 double get_trans(std::int64_t first, std::int64_t last, int k, const FcData& fc,
                  const TransConstants& c, const TransOut& out);
 

@@ -36,7 +36,8 @@ orthogonality measure_orthogonality(const std::vector<double>& s, int n) {
 }
 
 void warn_if_not_orthogonal(const std::string& name, const std::vector<double>& s, int n,
-                            std::ostream& log, std::ostream& err) {
+                            const std::string& convention_keys, std::ostream& log,
+                            std::ostream& err) {
   const orthogonality o = measure_orthogonality(s, n);
   if (o.max_deviation <= kOrthogonalityTolerance && std::isfinite(o.abs_det)) return;
   char figures[128];
@@ -45,7 +46,7 @@ void warn_if_not_orthogonal(const std::string& name, const std::vector<double>& 
   const std::string line =
       " Warning: the Duschinsky matrix " + name + " is not orthogonal (" + figures +
       "); the correlation functions assume an orthogonal matrix, so intensities are uncertain"
-      " by about that much and depend on the Duschinsky convention (sd_type)\n";
+      " by about that much and depend on the Duschinsky convention (" + convention_keys + ")\n";
   log << line;
   log.flush();
   err << line;

@@ -219,8 +219,8 @@ void apply_coupling_settings(const inputfile& in, coupling_modes&& m, dushindata
   r.s1 = std::move(m.s1);
   r.s2 = std::move(m.s2);
   if (in.dushin) {
-    warn_if_not_orthogonal("S1", r.s1, n, log, std::cerr);
-    warn_if_not_orthogonal("S2", r.s2, n, log, std::cerr);
+    warn_if_not_orthogonal("S1", r.s1, n, opt.convention_keys, log, std::cerr);
+    warn_if_not_orthogonal("S2", r.s2, n, opt.convention_keys, log, std::cerr);
   }
 
   // Orders of the tables: decreasing |d|, ties as the index sort leaves them.

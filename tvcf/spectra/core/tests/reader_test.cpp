@@ -375,7 +375,7 @@ TEST(Orthogonality, FiguresOfRotationsScaledAndSingularMatrices) {
   std::vector<double> broken = rot;
   broken[4] = std::nan("");
   std::ostringstream log, err;
-  qt::warn_if_not_orthogonal("S1", broken, 3, log, err);
+  qt::warn_if_not_orthogonal("S1", broken, 3, "sd_type", log, err);
   EXPECT_NE(log.str().find("S1 is not orthogonal"), std::string::npos);
   EXPECT_EQ(log.str(), err.str());
 }

@@ -200,6 +200,9 @@ TEST(OptshapeProgram, RefusesUnusableSettingsBeforeTouchingAnyOutput) {
       {{"logfile = .input.convert"}, "log file"},
       {{"isgauss = .true.", "broadenfunc = time", "fwhm = 0.1 eV", "gfile = ft.dat"}, "gfile"},
       {{"isgauss = .true.", "broadenfunc = frequency"}, "no positive width"},
+      {{"isgauss = .true.", "broadenfunc = frequency", "broadentype = Gaussian", "degauss = 0.001"},
+       "broadentype = 'Gaussian' (broadenfunc = frequency): the accepted words are 'gaussian' and"
+       " 'lorentzian'"},
       {{"isgauss = .true.", "broadenfunc = time", "gfile = g.dat"}, "no positive width"},
       {{"isgauss = .true.", "broadenfunc = time", "broadentype = Gaussian", "degauss = 0.01", "gfile = g.dat"},
        "Please set BroadenType='gaussian' or 'lorentzian' !"},

@@ -53,6 +53,12 @@ void check_broaden_settings(const broaden_settings& s) {
                   " set degauss, fwhm, fwhm_w, fwhm_t, fwhmt or lifetime !");
   }
   if (s.frequency_broadening()) {
+    // No width is derived for a line shape the programs do not know, so the
+    // shape is the cause to name, not the width.
+    if (!s.gaussian() && !s.lorentzian())
+      throw Fatal(" Unknown broadening type broadentype = '" + trim(s.broadentype) +
+                  "' (broadenfunc = frequency): the accepted words are 'gaussian' and"
+                  " 'lorentzian', in lower case !");
     if (!(s.degauss > 0.0) || !std::isfinite(s.degauss) || !(s.fwhm > 0.0) || !std::isfinite(s.fwhm))
       throw Fatal(" Broadening is switched on (isgauss) but no positive width is given:"
                   " set degauss, fwhm, fwhm_w, fwhm_t, fwhmt or lifetime"

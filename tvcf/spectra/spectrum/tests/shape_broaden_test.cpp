@@ -103,7 +103,7 @@ TEST(BroadeningSettings, RefusedWithoutAPositiveWidthOrALineShape) {
       {"time", "Gaussian", 0.01, 0.02, "g.dat", "Please set BroadenType"},
       {"time", "gaussian", 0.01, 0.02, "", "gfile"},
       {"frequency", "gaussian", -1.0, -1.0, "", "no positive width"},
-      {"frequency", "other", 0.01, -1.0, "", "no positive width"},
+      {"frequency", "other", 0.01, -1.0, "", "broadentype = 'other'"},
   };
   for (const auto& c : cases) {
     broaden_settings s;

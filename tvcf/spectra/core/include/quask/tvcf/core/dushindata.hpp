@@ -52,6 +52,16 @@ inline double at(const std::vector<double>& m, int n, int i, int j) {
 // allocation of the same record throws std::logic_error.
 void allocatedushindata(dushindata& r, int nmode, int nt);
 
+// Matches each row i of the nmode x nmode matrix s to a column: in sweeps
+// of allowed distance k = 0, 1, 2, ... every row still unmatched picks,
+// among the columns no row has taken, the one of largest |s(i, j)| (the
+// first on ties; only values above 0 count) and keeps it when |j - i| <= k,
+// which takes the column. Then order(i) is the column of row i (1-based),
+// w(i) the old w(order(i)) and column i of s the old column order(i). A row
+// left with no non-zero entry among the free columns can never be matched:
+// quask::Fatal naming the row. s, w and order are indexed as the record's.
+void order_mode(int nmode, std::vector<double>& s, std::vector<double>& w, std::vector<int>& order);
+
 // The n x n identity, column-major.
 std::vector<double> identity_matrix(int n);
 

@@ -24,9 +24,11 @@ orthogonality measure_orthogonality(const std::vector<double>& s, int n);
 inline constexpr double kOrthogonalityTolerance = 1e-6;
 
 // When `s` deviates from orthogonal by more than the tolerance (or cannot
-// be measured), one warning line naming the matrix `name` and both figures
-// on `log` and on `err`. Nothing otherwise.
+// be measured), one warning line naming the matrix `name`, both figures
+// and the section key(s) `convention_keys` that choose the Duschinsky
+// convention, on `log` and on `err`. Nothing otherwise.
 void warn_if_not_orthogonal(const std::string& name, const std::vector<double>& s, int n,
-                            std::ostream& log, std::ostream& err);
+                            const std::string& convention_keys, std::ostream& log,
+                            std::ostream& err);
 
 }  // namespace quask::tvcf

@@ -38,6 +38,9 @@ struct ReadDushinOptions {
   // Which frequency sets take freqscale: 1 state 1 only, 2 state 2 only,
   // any other value both (the optical programs always use both).
   int scalemode = 3;
+  // The key(s) of the family's own section that choose the Duschinsky
+  // convention, as the orthogonality warning names them.
+  std::string convention_keys = "sd_type";
   // Frequencies become their absolute values (a layout with signed
   // frequencies turns this off).
   bool absolute_frequencies = true;
