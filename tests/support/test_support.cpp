@@ -203,6 +203,15 @@ bool exists(const std::string& path) {
   return fs::exists(fs::symlink_status(path, ec));
 }
 
+std::map<std::string, std::string> regular_files(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+    if (e.is_symlink() || !e.is_regular_file()) continue;
+    files[e.path().filename().string()] = read_text(e.path().string());
+  }
+  return files;
+}
+
 int run_to_file(const std::vector<std::string>& argv, const std::string& out_path,
                 const RunOptions& options) {
   return run_files(argv, out_path, std::string(), options);

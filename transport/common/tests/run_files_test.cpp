@@ -44,3 +44,32 @@ TEST(InputReader, NonFiniteNumbersAreRefusedWithTheirRecord) {
 
 }  // namespace
 }  // namespace quask::transport
+
+namespace quask::transport {
+namespace {
+
+// A count line is compared with what the file can hold before any table is
+// sized by it.
+TEST(CheckRecordCount, RefusesACountTheFileCannotHold) {
+  test_support::ScratchDir scratch("quask_run_files");
+  test_support::write_text("V.dat", "3\n 1.0\n 2.0\n 3.0\n");  // 17 bytes
+  struct Case {
+    long long count;
+    long long min_bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {3, 2, "(no error)"},
+      {9, 2, "(no error)"},  // a short file is the reader's "ends early"
+      {100000000, 2, " Error: V.dat announces 100000000 records, more than its 17 bytes can hold"},
+      {7, 3, " Error: V.dat announces 7 records, more than its 17 bytes can hold"},
+      {-1, 2, " Error: V.dat announces a negative count (-1)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fatal_message([&] { check_record_count(c.count, "V.dat", c.min_bytes); }), c.message)
+        << c.count;
+  }
+}
+
+}  // namespace
+}  // namespace quask::transport

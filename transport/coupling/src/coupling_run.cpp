@@ -2,10 +2,14 @@
 // matrices, the two monomer orbitals in the dimer basis and their coupling.
 #include "coupling_run.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "gaussian_log.hpp"
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
@@ -53,9 +57,27 @@ std::vector<double> fragment_orbital(const std::string& name, int k, int offset,
   return v;
 }
 
+// The three logs are the run's inputs: each must be a regular file (a FIFO
+// or a link to a device would block the run or never end), and the result
+// line, sent to standard output, must not go into one of them.
+void check_logs() {
+  const char* const logs[] = {"2mol.log", "mol1.log", "mol2.log"};
+  for (const char* log : logs) refuse_irregular_input(log, "Gaussian log");
+  struct stat out {};
+  if (::fstat(STDOUT_FILENO, &out) != 0 || !S_ISREG(out.st_mode)) return;
+  for (const char* log : logs) {
+    struct stat in {};
+    if (::stat(log, &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+      throw Fatal(std::string(" Error: standard output is the input ") + log +
+                      "; send the result to another file",
+                  1, true);  // not into the log
+  }
+}
+
 }  // namespace
 
 int run_coupling(std::istream& orbitals, std::ostream& out) {
+  check_logs();
   fortran::ListReader input(orbitals);
   const int imol1 = read_orbital_number(input, 1);
   const int imol2 = read_orbital_number(input, 2);

@@ -1,4 +1,7 @@
 // Gaussian log reading and ct-coupling on synthetic logs of our own.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -199,6 +202,37 @@ TEST(GaussianLogReading, BlocksOfFiveAndTheFieldRules) {
   }
   double v = 0.0;
   EXPECT_FALSE(qc::read_f_field("  abc     ", 5, v));
+}
+
+// The logs must be regular files (a FIFO would block the run, a link to
+// /dev/zero would be read without end), and the result line is never
+// written into one of them.
+TEST(Coupling, LogsMustBeRegularFilesAndNeverTheOutput) {
+  {
+    PairFolder p;
+    std::remove(p.dir.file("2mol.log").c_str());
+    ASSERT_EQ(::mkfifo(p.dir.file("2mol.log").c_str(), 0600), 0);
+    const ts::RunResult r = p.run();
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.out.find(" Error: the Gaussian log 2mol.log is not a regular file"), std::string::npos) << r.out;
+  }
+  {
+    PairFolder p;
+    std::remove(p.dir.file("mol1.log").c_str());
+    ASSERT_EQ(::symlink("/dev/zero", p.dir.file("mol1.log").c_str()), 0);
+    const ts::RunResult r = p.run();
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.out.find(" Error: the Gaussian log mol1.log is not a regular file"), std::string::npos) << r.out;
+  }
+  for (const char* log : {"2mol.log", "mol2.log"}) {
+    PairFolder p;
+    const std::string before = p.dir.read(log);
+    const std::string command = std::string("exec ") + CT_COUPLING_EXE + " < H.inp >> " + log;
+    const ts::RunResult r = ts::run_in(p.dir.path(), {"/bin/sh", "-c", command}, true);
+    EXPECT_NE(r.status, 0) << log;
+    EXPECT_NE(r.err.find(std::string(" Error: standard output is the input ") + log), std::string::npos) << r.err;
+    EXPECT_EQ(p.dir.read(log), before) << log;
+  }
 }
 
 // Orbital blocks with two header records (orbital numbers, then a second

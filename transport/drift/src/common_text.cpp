@@ -1,11 +1,13 @@
 #include "common_text.hpp"
 
 #include <climits>
+#include <cmath>
 #include <fstream>
 
 #include "input_files.hpp"
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
+#include "quask/run_outputs.hpp"
 #include "quask/strings.hpp"
 #include "quask/transport/config.hpp"
 #include "quask/transport/generated_text.hpp"
@@ -39,6 +41,19 @@ void read_setup_config(SetupSettings& s, TemperatureSource source) {
   // The scan takes its temperature from temp.inp alone.
   if (source == TemperatureSource::TempFile) keys.erase(keys.begin() + 5);
   transport::read_config(file, keys, transport::ValueText::AsTyped);
+
+  // The settings the solver cannot do without are refused here already,
+  // with the key named, so a run stops before pruning and solving.
+  transport::require_finite_keys(file, keys);
+  transport::require_positive_key(file, keys, "efstr", "the field strength, V/m");
+  transport::require_positive_key(file, keys, "density", "the carrier occupation per site");
+  if (transport::find_key(keys, "maxt")->set_at == 0) transport::missing_key(file, "maxt");
+  if (s.maxt < 1)
+    throw Fatal(" Error: key maxt of " + file.path +
+                " must be a number above 0 (the time limit of the rate integral); it is " +
+                std::to_string(s.maxt));
+  if (source == TemperatureSource::Config)
+    transport::require_positive_key(file, keys, "temp", "the temperature, K");
 }
 
 void read_setup_charge(SetupSettings& s) {
@@ -55,6 +70,9 @@ void read_setup_temperature(SetupSettings& s) {
   open_input(in, "temp.inp", "***** TEMP.INP NOT FOUND *****");
   ListReader reader(in);
   read_values(reader, "temp.inp", "the temperature", {Target(s.temp)});
+  if (!std::isfinite(s.temp) || !(s.temp > 0.0))
+    throw Fatal(" Error: the temperature of temp.inp must be a number above 0 K; it is " +
+                trim_both(fortran::list_write(s.temp)));
 }
 
 void read_setup_ssys(SetupSettings& s) {
@@ -159,6 +177,9 @@ std::vector<std::string> common_lines(const SetupSettings& s) {
 }
 
 int run_setup(TemperatureSource source) {
+  // No earlier common.txt survives a run that stops on its inputs, and it
+  // is never one of them.
+  clear_run_outputs({"common.txt"}, {"config.txt", "charge.inp", "temp.inp", "SSYS.dat"});
   const SetupSettings s = gather_setup(source);
   std::string text;
   for (const std::string& line : common_lines(s)) text += line + '\n';

@@ -1,12 +1,13 @@
 #include "input_files.hpp"
 
 #include "quask/errors.hpp"
+#include "quask/transport/run_files.hpp"
 
 namespace quask::drift {
 
 void open_input(std::ifstream& in, const std::string& name, const std::string& missing_message) {
-  in.open(name);
-  if (!in.is_open()) throw Fatal(missing_message);
+  // A folder, FIFO or device (also through a link) is refused, never read.
+  if (!transport::open_input(in, name)) throw Fatal(missing_message);
 }
 
 void read_values(fortran::ListReader& reader, const std::string& name, const std::string& what,

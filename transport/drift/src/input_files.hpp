@@ -12,7 +12,8 @@
 namespace quask::drift {
 
 // Opens `name` for reading; when it cannot be opened, stops the run with
-// `missing_message` (exit status 1).
+// `missing_message` (exit status 1). An input that is not a regular file is
+// refused with a message naming it.
 void open_input(std::ifstream& in, const std::string& name, const std::string& missing_message);
 
 // One free-format read of `what` from `name`; stops the run with a message

@@ -1,7 +1,5 @@
 #include "solve_run.hpp"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -10,6 +8,8 @@
 #include "me_pointer.hpp"
 #include "occupation.hpp"
 #include "quask/errors.hpp"
+#include "quask/fortran_format.hpp"
+#include "quask/run_outputs.hpp"
 #include "solve_outputs.hpp"
 #include "solver_settings.hpp"
 #include "supercell.hpp"
@@ -31,11 +31,44 @@ Field field_of(const SolverSettings& s) {
   return f;
 }
 
+// The outputs of a run are checked against its inputs and removed before
+// anything is read: a failed run leaves no earlier run's mobility behind.
+void clear_outputs() {
+  std::vector<std::string> inputs = {"SSYS_large.dat", "charge.inp", "direction.inp", "config.txt",
+                                     "temp.inp",       "SYS_large.dat", "NM-e.dat", "NM-h.dat",
+                                     "energy.dat"};
+  for (int tag = 0; tag <= 1; ++tag)
+    for (int t = 1; t <= 99; ++t) inputs.push_back(coupling_file_name(tag, t));
+  clear_run_outputs({"exp_data.dat", "exp_supercell.dat", "exp_cordinate.dat", "exp_neighbor.dat",
+                     "exp_density.dat", "exp_ma.dat", "exp_jhop.dat", "myiter.dat"},
+                    inputs);
+}
+
+// A pair rate that overflowed (a coupling of 1e308 meV) is reported with
+// its pair, never carried into the occupations.
+void check_pair_rates(const UnitCell& cell) {
+  for (int t = 1; t <= cell.numol; ++t)
+    for (int j = 1; j <= cell.nnei[static_cast<std::size_t>(t - 1)]; ++j) {
+      const std::size_t at = cell.at(t, j);
+      if (std::isfinite(cell.hopout[at]) && std::isfinite(cell.hopin[at])) continue;
+      throw Fatal(" Error: the hop rate of neighbour " + std::to_string(j) + " of molecule " +
+                  std::to_string(t) + " is not a finite number (coupling" +
+                  fortran::list_write(cell.v[at] / 3.675e-05) + " meV)");
+    }
+}
+
+// The mobility, current and density must be numbers before they are
+// written as the result.
+void check_result(const DriftResult& r) {
+  if (std::isfinite(r.mu) && std::isfinite(r.current) && std::isfinite(r.density)) return;
+  throw Fatal(" Error: the drift mobility is not a finite number (mu=" + fortran::list_write(r.mu * 1e4) +
+              " cm^{2}/Vs, density=" + fortran::list_write(r.density) + " m^{-3}); no result is written");
+}
+
 }  // namespace
 
 int run_solve() {
-  // A failed run must not leave an earlier run's mobility behind.
-  ::unlink("exp_data.dat");
+  clear_outputs();
 
   SolverSettings s;
   read_ssys(s);
@@ -43,6 +76,7 @@ int run_solve() {
   read_field(s);
   read_config(s);
   read_scan_temperature(s);
+  check_system_size(s);
 
   MePointer mp;
   allocate_pointer(s, mp);
@@ -58,9 +92,11 @@ int run_solve() {
   build_supercell(s, cell, mp);
   match_neighbours(s, cell, mp);
   pair_rates(cell, modes, HopSettings{mp.f, s.tag, s.maxt, s.sta});
+  check_pair_rates(cell);
   copy_rates(cell, mp);
 
   const DriftResult r = sub_mu(s, mp);
+  check_result(r);
 
   std::string result = result_text(r, cell);
   const float sec = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();

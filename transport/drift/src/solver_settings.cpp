@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "input_files.hpp"
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
+#include "quask/fortran_format.hpp"
+#include "quask/strings.hpp"
 #include "quask/transport/config.hpp"
 
 namespace quask::drift {
@@ -50,6 +54,7 @@ void read_field(SolverSettings& s) {
   ListReader reader(in);
   read_values(reader, name, "the field direction",
               {Target(s.efdirx), Target(s.efdiry), Target(s.efdirz)});
+  require_finite_record({s.efdirx, s.efdiry, s.efdirz}, "field direction file", name, reader.records());
 }
 
 void read_config(SolverSettings& s) {
@@ -76,6 +81,13 @@ void read_config(SolverSettings& s) {
   s.datarate = s.frequency;
   s.modrate = s.frequency;
 
+  // Numbers the physics cannot do without, refused before any work: no
+  // mobility is computed from a field, density or time limit of 0.
+  transport::require_finite_keys(file, keys);
+  transport::require_positive_key(file, keys, "efstr", "the field strength, V/m");
+  transport::require_positive_key(file, keys, "density", "the carrier occupation per site");
+  transport::require_positive_key(file, keys, "maxt", "the time limit of the rate integral");
+
   // Settings the run cannot work with.
   for (int i = 0; i < 3; ++i) {
     if (s.sc[i] < 1)
@@ -94,11 +106,37 @@ void read_config(SolverSettings& s) {
 void read_scan_temperature(SolverSettings& s) {
   const std::string name = "temp.inp";
   struct stat st {};
-  if (::stat(name.c_str(), &st) != 0) return;  // not a scan folder
-  std::ifstream in;
-  open_input(in, name, " Error: cannot open " + name);
-  ListReader reader(in);
-  read_values(reader, name, "the temperature", {Target(s.t)});
+  std::string source = "key temp of config.txt";
+  if (::stat(name.c_str(), &st) == 0) {  // a scan folder
+    std::ifstream in;
+    open_input(in, name, " Error: cannot open " + name);
+    ListReader reader(in);
+    read_values(reader, name, "the temperature", {Target(s.t)});
+    source = name;
+  }
+  // A temperature that is absent, NaN, 0 or below gives no thermal rates.
+  if (!std::isfinite(s.t) || !(s.t > 0.0)) {
+    throw Fatal(" Error: the temperature (" + source + ") must be a number above 0 K; it is " +
+                trim_both(fortran::list_write(s.t)));
+  }
+}
+
+void check_system_size(const SolverSettings& s) {
+  // The site count comes from one line of SSYS_large.dat: a corrupted one
+  // must not size the tables. The supercell holds at most maxnuc sites per
+  // cell, and the tables must fit in memory.
+  const double cells = static_cast<double>(s.sc[0]) * s.sc[1] * s.sc[2];
+  if (static_cast<double>(s.total) > cells * s.maxnuc) {
+    char count[64];
+    std::snprintf(count, sizeof count, "%.0f", cells);
+    throw Fatal(" Error: SSYS_large.dat announces " + std::to_string(s.total) + " sites, more than the " +
+                count + " cells of the super-cell of config.txt hold with " + std::to_string(s.maxnuc) +
+                " molecules each");
+  }
+  const double site_bytes = 128.0 + 44.0 * s.maxnei;  // record, slots, drift and work arrays
+  const double cell_bytes = cells <= s.total ? cells * (32.0 + 4.0 * s.maxnuc) : 0.0;
+  check_memory((s.total + 1.0) * site_bytes + cell_bytes, "the supercell system of SSYS_large.dat",
+               "the site and neighbour counts of SSYS_large.dat");
 }
 
 }  // namespace quask::drift

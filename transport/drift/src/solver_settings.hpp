@@ -50,7 +50,11 @@ void read_charge(SolverSettings& s);
 void read_field(SolverSettings& s);
 void read_config(SolverSettings& s);
 // The temperature of a scan folder: temp.inp, when the folder has one,
-// replaces the temperature of config.txt.
+// replaces the temperature of config.txt. The temperature of the run must
+// be a number above 0 K.
 void read_scan_temperature(SolverSettings& s);
+// Refuses a site count of SSYS_large.dat that the supercell cannot hold or
+// whose tables would not fit in memory, before they are sized.
+void check_system_size(const SolverSettings& s);
 
 }  // namespace quask::drift

@@ -6,7 +6,9 @@
 #include <iostream>
 
 #include "input_files.hpp"
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
+#include "quask/transport/run_files.hpp"
 #include "quask/fortran_format.hpp"
 
 namespace quask::drift {
@@ -36,6 +38,8 @@ UnitCell read_unit_cell(const SolverSettings& s) {
   if (cell.numol < 1)
     throw Fatal(" Error: " + name + " holds no molecule (count " + std::to_string(cell.numol) +
                 ")");
+  // Each molecule takes at least a NEIGHBOR record and an empty record.
+  transport::check_record_count(cell.numol, name, 4);
   if (cell.numol > s.maxnuc)
     throw Fatal(" Error: " + name + " holds " + std::to_string(cell.numol) +
                 " molecules, more than the " + std::to_string(s.maxnuc) +
@@ -102,7 +106,8 @@ void read_couplings(SolverSettings& s, UnitCell& cell) {
     for (int j = 1; j <= nv; ++j) {
       double& v = cell.v[cell.at(t, j)];
       read_values(reader, name, "coupling " + std::to_string(j), {Target(v)});
-      v = std::round(v * 10.0) / 10.0;
+      v = std::round(v * 10.0) / 10.0;  // (1e308 meV overflows here)
+      require_finite_record({v}, "coupling file", name, line_number_read(in));
     }
   }
   for (int t = 1; t <= cell.numol; ++t) {
@@ -133,6 +138,7 @@ ModeTable read_modes(const SolverSettings& s) {
     double wavenumber = 0.0, reorganization = 0.0, huang_rhys = 0.0;
     read_values(reader, name, "mode " + std::to_string(k),
                 {Target(wavenumber), Target(reorganization), Target(huang_rhys)});
+    require_finite_record({wavenumber, reorganization, huang_rhys}, "mode file", name, line_number_read(in));
     if (!(wavenumber > 0.0) || !std::isfinite(wavenumber)) {
       std::cout << fortran::list_write("Warning: mode", k, "of " + name + " has the frequency",
                                        wavenumber, "cm-1 and is skipped")
@@ -149,8 +155,9 @@ ModeTable read_modes(const SolverSettings& s) {
 }
 
 void load_energy(MePointer& mp) {
-  std::ifstream in("energy.dat");
-  std::cout << fortran::list_write(in.is_open() ? "Energy.dat is loaded..." : "error opening energy.dat")
+  std::ifstream in;
+  const bool loaded = transport::open_input(in, "energy.dat");  // a FIFO or device is refused
+  std::cout << fortran::list_write(loaded ? "Energy.dat is loaded..." : "error opening energy.dat")
             << '\n';
   for (std::size_t m = 1; m < mp.p.size(); ++m) mp.p[m].ene = 0.0;
 }

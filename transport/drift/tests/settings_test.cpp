@@ -22,6 +22,8 @@ TEST(DriftSettings, ConfigKeysAreWholeFirstWordsOfTheLeftAdjustedLowerCasedLine)
                  "super-cell 3 2 1\n"
                  "maxt 1.5E3\n"
                  "sta 1\n"
+                 "efstr 1e6\n"
+                 "density 1e-3\n"
                  "frequency 7\n");
   qd::SolverSettings s;
   qd::read_config(s);
@@ -33,7 +35,7 @@ TEST(DriftSettings, ConfigKeysAreWholeFirstWordsOfTheLeftAdjustedLowerCasedLine)
   EXPECT_EQ(s.sta, 1);
   EXPECT_EQ(s.datarate, 7);
   EXPECT_EQ(s.modrate, 7);
-  EXPECT_EQ(s.c0, 0.0);  // absent keys stay 0
+  EXPECT_EQ(s.timeforiter, 0);  // absent keys stay 0
 }
 
 TEST(DriftSettings, CarrierAndFieldDirection) {

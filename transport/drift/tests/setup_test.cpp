@@ -1,5 +1,7 @@
 // ct-drift-setup and ct-drift-setup-tscan: common.txt from config.txt,
 // charge.inp, SSYS.dat and (scan) temp.inp.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -119,7 +121,7 @@ TEST(DriftSetup, KeysMatchTheBeginningOfTheLine) {
   EXPECT_EQ(ts::read_text("common.txt"), common_text("400.", 0, "100", "4,4,-2"));
 }
 
-TEST(DriftSetup, RefusalsLeaveAnOlderTextUntouched) {
+TEST(DriftSetup, RefusalsLeaveNoCommonText) {
   struct Refusal {
     const char* what;
     bool scan;
@@ -138,11 +140,31 @@ TEST(DriftSetup, RefusalsLeaveAnOlderTextUntouched) {
        " Error: the first line of SSYS.dat does not hold three integers in columns 1-18\n", ""},
       {"integer maxt with a point", false,
        [] { ts::write_text("config.txt", std::string(config) + "maxt 1.5\n"); }, nullptr, ""},
+      {"field of 0", false, [] { ts::write_text("config.txt", std::string(config) + "efstr 0\n"); },
+       " Error: key efstr of config.txt must be a number above 0 (the field strength, V/m); it is 0\n", ""},
+      {"no density", false,
+       [] {
+         std::string text = config;
+         text.erase(text.find("density"), std::string("density 1.0e-3\n").size());
+         ts::write_text("config.txt", text);
+       },
+       " Error: key density is not set in config.txt\n", ""},
+      {"maxt 0", false, [] { ts::write_text("config.txt", std::string(config) + "maxt 0\n"); },
+       " Error: key maxt of config.txt must be a number above 0 (the time limit of the rate integral); it is 0\n",
+       ""},
+      {"NaN temperature", false, [] { ts::write_text("config.txt", std::string(config) + "temp NaN\n"); },
+       " Error: key temp of config.txt (line 14) is not a finite number\n", ""},
+      {"overflowed convergence threshold", false,
+       [] { ts::write_text("config.txt", std::string(config) + "converge 1e999\n"); },
+       " Error: key converge of config.txt (line 14) is not a finite number\n", ""},
+      {"negative scan temperature", true, [] { ts::write_text("temp.inp", "-5 K\n"); },
+       " Error: the temperature of temp.inp must be a number above 0 K; it is -5.0000000000000000\n", ""},
   };
   for (const Refusal& f : refusals) {
     ts::ScratchDir dir;
     write_inputs();
     f.change();
+    auto inputs = ts::regular_files(dir.path());
     ts::write_text("common.txt", "an older text\n");
     const ts::RunResult r = ts::run_in(dir.path(), {f.scan ? dt::setup_tscan_exe() : dt::setup_exe()}, true);
     EXPECT_NE(r.status, 0) << f.what;
@@ -150,6 +172,22 @@ TEST(DriftSetup, RefusalsLeaveAnOlderTextUntouched) {
       EXPECT_EQ(r.out, f.out) << f.what;
     }
     EXPECT_EQ(r.err, f.err) << f.what;
-    EXPECT_EQ(ts::read_text("common.txt"), "an older text\n") << f.what;
+    // The earlier text is gone: a later step cannot take it for this run's.
+    EXPECT_FALSE(ts::exists("common.txt")) << f.what;
+    EXPECT_EQ(ts::regular_files(dir.path()), inputs) << f.what;
+  }
+}
+
+TEST(DriftSetup, CommonTextLinkedToAnInputIsRefused) {
+  for (const char* input : {"config.txt", "SSYS.dat"}) {
+    ts::ScratchDir dir;
+    write_inputs();
+    const auto inputs = ts::regular_files(dir.path());
+    ASSERT_EQ(::symlink(input, "common.txt"), 0);
+    const ts::RunResult r = ts::run_in(dir.path(), {dt::setup_exe()});
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.out, std::string(" Error: the output common.txt is the input ") + input +
+                         "; give the output another name\n");
+    EXPECT_EQ(ts::regular_files(dir.path()), inputs);
   }
 }

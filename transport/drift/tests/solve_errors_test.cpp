@@ -50,6 +50,7 @@ TEST(DriftSolveRefusals, EachStopPrintsItsMessageExitsNonZeroAndLeavesNoResult) 
          c.molecules.push_back(c.molecules[0]);
          c.molecules[1].centre = {2.5, 2.5, 2.5};
          c.maxnuc = 1;
+         c.total = 64;  // the sites one molecule per cell gives
        },
        keep, "holds 2 molecules, more than the 1 molecules per cell"},
       {"mol_limit above the molecule count", [](dt::DriftCase& c) { c.mol_limit = 2; }, keep,

@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
 #include "quask/sort_array.hpp"
 #include "quask/strings.hpp"
+#include "quask/transport/run_files.hpp"
 
 namespace quask::modes {
 
@@ -41,6 +43,8 @@ VibcoupleModes read_vibcouple_modes(std::istream& in, const std::string& name) {
   int nmode = 0;
   check(reader(nmode), reader, name, "the mode count");
   if (nmode < 0) throw Fatal(" Error: negative mode count in " + name, 2, true);
+  // A mode record holds 14 values: a corrupted count must not size tables.
+  transport::check_record_count(nmode, name, 28);
   find_marker(in, "BEGIN_OUTPUT_1", name);
   check(reader.skip(3), reader, name, "the mode records");
   VibcoupleModes m;
@@ -53,6 +57,8 @@ VibcoupleModes read_vibcouple_modes(std::istream& in, const std::string& name) {
     check(reader.read({w1, w2, w3, a.freq, w5, w6, a.hrf, a.lamb, w9, b.freq, w11, w12, b.hrf,
                        b.lamb}),
           reader, name, "a mode record");
+    require_finite_record({a.freq, a.hrf, a.lamb, b.freq, b.hrf, b.lamb}, "vibcouple file", name,
+                          line_number_read(in));
   }
   return m;
 }

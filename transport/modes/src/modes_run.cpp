@@ -6,7 +6,8 @@
 
 #include "mode_table.hpp"
 #include "quask/errors.hpp"
-#include "quask/file.hpp"
+#include "quask/run_outputs.hpp"
+#include "quask/transport/run_files.hpp"
 
 namespace quask::modes {
 
@@ -15,18 +16,18 @@ int run_modes(int argc, char** argv) {
     throw Fatal(" Usage: ct-modes.exe vibcouple-file table-file");
   const std::string finp = argv[1];
   const std::string fout = argv[2];
-  if (same_file(finp, fout))
-    throw Fatal(" Error: the table " + fout + " would replace its input " + finp);
-  std::ifstream in(finp);
-  if (!in) throw Fatal(" Error: cannot open " + finp, 2, true);
+  // The table is never the vibcouple file through any name or link, and an
+  // earlier table goes before the input is read: a run that stops leaves
+  // no table of an earlier study under the name.
+  clear_run_outputs({fout}, {finp});
+  std::ifstream in;
+  if (!transport::open_input(in, finp)) throw Fatal(" Error: cannot open " + finp, 2, true);
   const VibcoupleModes modes = read_vibcouple_modes(in, finp);
   in.close();
   const auto rows = table_rows(modes);
-  std::ofstream out(fout, std::ios::trunc);
-  if (!out) throw Fatal(" Error: cannot create " + fout, 2, true);
-  write_table(out, rows);
-  out.close();
-  if (!out) throw Fatal(" Error: writing " + fout + " failed", 2, true);
+  OutputFile out(fout);
+  write_table(out.stream(), rows);
+  out.commit();
   return 0;
 }
 

@@ -1,4 +1,7 @@
 // ct-modes on small synthetic vibcouple coupling files.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,6 +109,10 @@ TEST(Modes, BadInputsStopBeforeTheTableIsWritten) {
   short_file = short_file.substr(0, short_file.rfind("  1  a"));
   std::string bad_value = good;
   bad_value.replace(bad_value.find("300.0000"), 8, "abc");
+  std::string nan_value = good;
+  nan_value.replace(nan_value.find("0.400000"), 8, "NaN");
+  std::string huge_count = good;
+  huge_count.replace(huge_count.find("  1  2  other"), 13, "  100000000  2  other");
   const std::vector<Case> cases = {
       {{}, "", "Usage"},
       {{"in.dat"}, good, "Usage"},
@@ -114,7 +121,9 @@ TEST(Modes, BadInputsStopBeforeTheTableIsWritten) {
       {{"in.dat", "NM.dat"}, good.substr(0, good.find(" BEGIN_OUTPUT_1")), "BEGIN_OUTPUT_1"},
       {{"in.dat", "NM.dat"}, short_file, "ends before"},
       {{"in.dat", "NM.dat"}, bad_value, "cannot read a mode record"},
-      {{"in.dat", "in.dat"}, good, "would replace its input"},
+      {{"in.dat", "in.dat"}, good, "the output in.dat is the input in.dat"},
+      {{"in.dat", "NM.dat"}, nan_value, " Error: line 10 of the vibcouple file in.dat holds a number that is not finite"},
+      {{"in.dat", "NM.dat"}, huge_count, " Error: in.dat announces 100000000 records, more than its"},
   };
   for (const Case& c : cases) {
     ts::TempDir dir("quask-modes");
@@ -125,6 +134,53 @@ TEST(Modes, BadInputsStopBeforeTheTableIsWritten) {
     EXPECT_FALSE(dir.exists("NM.dat")) << c.expect;
     if (!c.input.empty()) {
       EXPECT_EQ(dir.read("in.dat"), c.input);
+    }
+  }
+}
+
+// An input that is not a regular file is refused without being read, an
+// output linked to the input is refused before anything is written through
+// it, and an earlier table does not survive a run that stops.
+TEST(Modes, InputsMustBeRegularFilesAndOutputsNeverAnInput) {
+  const std::string good = vibcouple_file({{300.0, 0.4, 10.0, 200.0, 0.4, 20.0}});
+  struct Case {
+    const char* what;
+    void (*prepare)(ts::TempDir&, const std::string&);
+    std::string expect;
+    bool table_left;  // the name NM.dat still exists (the refused link)
+  };
+  const Case cases[] = {
+      {"FIFO input",
+       [](ts::TempDir& d, const std::string&) { ASSERT_EQ(::mkfifo(d.file("in.dat").c_str(), 0600), 0); },
+       " Error: in.dat is not a regular file", false},
+      {"input a link to /dev/zero",
+       [](ts::TempDir& d, const std::string&) { ASSERT_EQ(::symlink("/dev/zero", d.file("in.dat").c_str()), 0); },
+       " Error: in.dat is not a regular file", false},
+      {"table a symbolic link to the input",
+       [](ts::TempDir& d, const std::string& text) {
+         d.write("in.dat", text);
+         ASSERT_EQ(::symlink("in.dat", d.file("NM.dat").c_str()), 0);
+       },
+       " Error: the output NM.dat is the input in.dat", true},
+      {"table a hard link to the input",
+       [](ts::TempDir& d, const std::string& text) {
+         d.write("in.dat", text);
+         ASSERT_EQ(::link(d.file("in.dat").c_str(), d.file("NM.dat").c_str()), 0);
+       },
+       " Error: the output NM.dat is the input in.dat", true},
+      {"earlier table, input missing",
+       [](ts::TempDir& d, const std::string&) { d.write("NM.dat", "an earlier study's table\n"); },
+       " Error: cannot open in.dat", false},
+  };
+  for (const Case& c : cases) {
+    ts::TempDir dir("quask-modes");
+    c.prepare(dir, good);
+    const ts::RunResult r = ts::run_in(dir.path(), {CT_MODES_EXE, "in.dat", "NM.dat"}, true, 60);
+    EXPECT_NE(r.status, 0) << c.what;
+    EXPECT_NE((r.out + r.err).find(c.expect), std::string::npos) << c.what << r.out << r.err;
+    EXPECT_EQ(ts::exists(dir.file("NM.dat")), c.table_left) << c.what;
+    if (c.table_left) {
+      EXPECT_EQ(dir.read("in.dat"), good) << c.what;
     }
   }
 }

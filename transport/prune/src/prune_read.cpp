@@ -3,10 +3,12 @@
 #include <fstream>
 
 #include "prune_system.hpp"
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/list_read.hpp"
 #include "quask/section_reader.hpp"
 #include "quask/strings.hpp"
+#include "quask/transport/run_files.hpp"
 
 namespace quask::prune {
 
@@ -17,10 +19,18 @@ using fortran::ReadStatus;
 
 [[noreturn]] void fail(const std::string& text) { throw Fatal(" Error: " + text, 2, true); }
 
+// Every input must exist and be a regular file (a FIFO or a link to a
+// device is refused before it is read).
 std::ifstream open_input(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) fail("cannot open " + path);
+  std::ifstream in;
+  if (!transport::open_input(in, path)) fail("cannot open " + path);
   return in;
+}
+
+// A record that holds a NaN or an infinity is refused where it is read.
+void finite(std::initializer_list<double> values, const std::string& path, std::istream& in) {
+  for (double v : values)
+    if (!std::isfinite(v)) require_finite_record(values, "file", path, line_number_read(in));
 }
 
 void check(ReadStatus st, const ListReader& reader, const std::string& path, const char* what) {
@@ -37,6 +47,8 @@ int read_types(PruneSystem& sys) {
   int numol = 0;
   if (fortran::read_from(line, word, numol) != ReadStatus::Ok || numol < 0)
     fail("cannot read the molecule count of " + path);
+  // Each type takes at least a NEIGHBOR record and an empty record.
+  transport::check_record_count(numol, path, 4);
   ListReader reader(in);
   int maxnei = 0;
   check(reader(word, maxnei), reader, path, "the MAXNEI record");
@@ -45,13 +57,16 @@ int read_types(PruneSystem& sys) {
     check(reader.skip(1), reader, path, "a NEIGHBOR record");
     check(reader(word, t.nnei, t.xumol[0], t.xumol[1], t.xumol[2]), reader, path,
           "a NEIGHBOR record");
+    finite({t.xumol[0], t.xumol[1], t.xumol[2]}, path, in);
     if (t.nnei < 0) fail(path + " line " + std::to_string(reader.records()) + ": negative neighbour count");
+    transport::check_record_count(t.nnei, path, 10);  // "i x y z d" and a line end
     t.imolnei.resize(t.nnei);
     t.dxnei.resize(t.nnei);
     t.dis.resize(t.nnei);
     for (int j = 0; j < t.nnei; ++j) {
       check(reader(t.imolnei[j], t.dxnei[j][0], t.dxnei[j][1], t.dxnei[j][2], t.dis[j]), reader,
             path, "a neighbour record");
+      finite({t.dxnei[j][0], t.dxnei[j][1], t.dxnei[j][2], t.dis[j]}, path, in);
     }
   }
   return numol;
@@ -64,11 +79,13 @@ void read_sites(PruneSystem& sys) {
   int nssys = 0;
   check(reader(nssys), reader, path, "the site count");
   if (nssys < 0) fail(path + ": negative site count");
+  transport::check_record_count(nssys, path, 10);  // "n k x y z" and a line end
   check(reader.skip(1), reader, path, "the first site");
   sys.smol.resize(nssys);
   const int numol = static_cast<int>(sys.mol.size());
   for (Site& s : sys.smol) {
     check(reader(s.nnei, s.is, s.xumol[0], s.xumol[1], s.xumol[2]), reader, path, "a site record");
+    finite({s.xumol[0], s.xumol[1], s.xumol[2]}, path, in);
     const long at = reader.records();
     // A site's pairs are its type's pairs, row by row.
     if (s.is < 1 || s.is > numol)
@@ -84,6 +101,7 @@ void read_sites(PruneSystem& sys) {
     for (int j = 0; j < s.nnei; ++j) {
       check(reader(s.issys[j], row, s.dxnei[j][0], s.dxnei[j][1], s.dxnei[j][2]), reader, path,
             "a neighbour record");
+      finite({s.dxnei[j][0], s.dxnei[j][1], s.dxnei[j][2]}, path, in);
     }
   }
 }
@@ -97,6 +115,7 @@ void read_couplings(MoleculeType& t, const std::string& path, double eps, int& m
   t.nnei1 = 0;
   for (int j = 0; j < t.nnei; ++j) {
     check(reader(t.v[j]), reader, path, "a coupling");
+    finite({t.v[j]}, path, in);
     if (std::fabs(t.v[j]) >= eps) {
       ++t.nnei1;
       t.cal[j] = true;
@@ -106,8 +125,8 @@ void read_couplings(MoleculeType& t, const std::string& path, double eps, int& m
 }
 
 void read_rates(MoleculeType& t, const std::string& path) {
-  std::ifstream in(path);
-  t.if_fw = static_cast<bool>(in);
+  std::ifstream in;
+  t.if_fw = transport::open_input(in, path);
   if (!t.if_fw) return;
   ListReader reader(in);
   t.w.resize(t.nnei);
@@ -121,11 +140,17 @@ void read_rates(MoleculeType& t, const std::string& path) {
     const ReadStatus st = fortran::read_from(line, t.w[j], unit1, t.rate[j], unit2, time);
     if (st != ReadStatus::Ok)
       fail(path + " line " + std::to_string(reader.records()) + " is not a rate record");
-    if (is_letter(time)) {
+    finite({t.w[j], t.rate[j]}, path, in);
+    const std::string letters = string::strlowcase(trim_both(time));
+    if (letters == "nan") {
+      fail(path + " line " + std::to_string(reader.records()) + ": the hopping time is NaN");
+    } else if (is_letter(time)) {
       t.ltime[j] = 1.0e300;  // Infinity: a zero rate
     } else if (!fortran::parse_real(trim(time), t.ltime[j])) {
       fail(path + " line " + std::to_string(reader.records()) + ": the hopping time " + trim(time) +
            " is not a number");
+    } else {
+      finite({t.ltime[j]}, path, in);
     }
   }
 }
@@ -153,6 +178,7 @@ PruneSystem read_and_select(char p, double eps) {
   PruneSystem sys;
   sys.p = p;
   const int numol = read_types(sys);
+  clear_type_outputs(p, numol);
   read_sites(sys);
   for (int i = 1; i <= numol; ++i) {
     MoleculeType& t = sys.mol[i - 1];

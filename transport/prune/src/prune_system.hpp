@@ -49,8 +49,15 @@ char read_carrier(const std::string& path);
 // the pairs whose |V| reaches the threshold eps (meV).
 PruneSystem read_and_select(char p, double eps);
 
-// Writes the pruned set; a type without rate file loses a stale pruned
-// rate file of an earlier run.
+// Called before the inputs they depend on are read: each refuses an
+// output that is one of the run's inputs through any name or link and
+// removes the earlier run's files, so a run that stops leaves no stale
+// pruned set. The system files go first; the files of the types once the
+// carrier and the type count are known.
+void clear_system_outputs();
+void clear_type_outputs(char p, int numol);
+
+// Writes the pruned set, each file through a work file put in place whole.
 void write_pruned(const PruneSystem& sys);
 
 }  // namespace quask::prune

@@ -3,8 +3,8 @@
 
 #include "prune_system.hpp"
 #include "quask/errors.hpp"
-#include "quask/file.hpp"
 #include "quask/fortran_format.hpp"
+#include "quask/run_outputs.hpp"
 
 namespace quask::prune {
 
@@ -12,21 +12,16 @@ namespace {
 
 using fortran::Format;
 
+// An output written to a work file and put in place whole when `commit`
+// is called; a run that stops before leaves nothing under the name.
 class Output {
  public:
-  explicit Output(std::string path) : path_(std::move(path)), out_(path_, std::ios::trunc) {
-    if (!out_) throw Fatal(" Error: cannot create " + path_, 2, true);
-  }
-  std::ofstream& operator*() { return out_; }
-  ~Output() noexcept(false) {
-    out_.close();
-    if (!out_ && std::uncaught_exceptions() == 0)
-      throw Fatal(" Error: writing " + path_ + " failed", 2, true);
-  }
+  explicit Output(std::string path) : file_(std::move(path)) {}
+  std::ofstream& operator*() { return file_.stream(); }
+  void commit() { file_.commit(); }
 
  private:
-  std::string path_;
-  std::ofstream out_;
+  OutputFile file_;
 };
 
 void write_sys(const PruneSystem& sys) {
@@ -45,6 +40,7 @@ void write_sys(const PruneSystem& sys) {
     }
     *out << '\n';
   }
+  out.commit();
 }
 
 void write_ssys(const PruneSystem& sys) {
@@ -65,6 +61,7 @@ void write_ssys(const PruneSystem& sys) {
     }
     *out << '\n';
   }
+  out.commit();
 }
 
 void write_type(const MoleculeType& t, char p, int type) {
@@ -76,18 +73,33 @@ void write_type(const MoleculeType& t, char p, int type) {
     count.write(*out, {t.nnei1});
     for (int j = 0; j < t.nnei; ++j)
       if (t.cal[j]) coupling.write(*out, {t.v[j], " meV t"});
+    out.commit();
   }
-  const std::string wname = pair_file('W', p, type, true);
-  if (!t.if_fw) {
-    file_delete(wname);  // no rates for this type: no stale pruned rates either
-    return;
-  }
-  Output out(wname);
+  // A type without rates gets no pruned rates (an earlier run's were
+  // removed with the other outputs before the inputs were read).
+  if (!t.if_fw) return;
+  Output out(pair_file('W', p, type, true));
   for (int j = 0; j < t.nnei; ++j)
     if (t.cal[j]) rate.write(*out, {t.w[j], " meV", t.rate[j], " 1/s", t.ltime[j], " ns"});
+  out.commit();
 }
 
 }  // namespace
+
+void clear_system_outputs() {
+  clear_run_outputs({"SYS_large.dat", "SSYS_large.dat"}, {"charge.inp", "SYS.dat", "SSYS.dat"});
+}
+
+void clear_type_outputs(char p, int numol) {
+  std::vector<std::string> outputs, inputs = {"charge.inp", "SYS.dat", "SSYS.dat"};
+  for (int i = 1; i <= numol; ++i) {
+    outputs.push_back(pair_file('V', p, i, true));
+    outputs.push_back(pair_file('W', p, i, true));
+    inputs.push_back(pair_file('V', p, i, false));
+    inputs.push_back(pair_file('W', p, i, false));
+  }
+  clear_run_outputs(outputs, inputs);
+}
 
 void write_pruned(const PruneSystem& sys) {
   write_sys(sys);

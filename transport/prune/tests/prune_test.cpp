@@ -1,5 +1,10 @@
 // ct-prune on a small synthetic system of two molecule types and two sites.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -102,30 +107,32 @@ TEST(Prune, ThresholdsAtBothEndsAndTheHoleFiles) {
   EXPECT_EQ(sys[4], "");
 }
 
-TEST(Prune, BadInputsStopBeforeAnyPrunedFileIsWritten) {
+TEST(Prune, BadInputsStopAndLeaveNoEarlierPrunedFile) {
   struct Case {
     std::vector<std::string> args;
     const char* file;  // replaced before the run (nullptr: none)
     const char* text;  // its new content (nullptr: removed)
     const char* expect;
+    bool types_known;  // the stop comes after the carrier and the type count are read
   };
   const std::vector<Case> cases = {
-      {{}, nullptr, nullptr, "Usage"},
-      {{"one"}, nullptr, nullptr, "Usage"},
-      {{"1"}, "charge.inp", "E\n", "must begin with e"},
-      {{"1"}, "charge.inp", nullptr, "cannot open charge.inp"},
+      {{}, nullptr, nullptr, "Usage", false},
+      {{"one"}, nullptr, nullptr, "Usage", false},
+      {{"1"}, "charge.inp", "E\n", "must begin with e", false},
+      {{"1"}, "charge.inp", nullptr, "cannot open charge.inp", false},
       {{"1"}, "SSYS.dat", "     1     2     3\n\n     3     3      0.0 0.0 0.0\n",
-       "molecule type 3 is not one of the 2 types"},
+       "molecule type 3 is not one of the 2 types", true},
       {{"1"}, "SSYS.dat",
        "     1     2     3\n\n     2     1      0.0 0.0 0.0\n 2 1 1.0 0.0 0.0\n 1 2 5.0 0.0 0.0\n",
-       "fewer than the 3 of its type"},
-      {{"1"}, "VL02.dat", nullptr, "cannot open VL02.dat"},
-      {{"1"}, "VL01.dat", "3\n 1.0\n 2.0\n", "VL01.dat ends before"},
-      {{"1"}, "WL01.dat", "   12.0000 meV   0.1E+013 1/s   soon! ns\n", "is not a number"},
-      {{"1"}, "SYS.dat", "nothing\n", "no MOLECULE line"},
+       "fewer than the 3 of its type", true},
+      {{"1"}, "VL02.dat", nullptr, "cannot open VL02.dat", true},
+      {{"1"}, "VL01.dat", "3\n 1.0\n 2.0\n", "VL01.dat ends before", true},
+      {{"1"}, "WL01.dat", "   12.0000 meV   0.1E+013 1/s   soon! ns\n", "is not a number", true},
+      {{"1"}, "SYS.dat", "nothing\n", "no MOLECULE line", false},
   };
   for (const Case& c : cases) {
     PruneFolder f;
+    f.dir.write("SYS_large.dat", "earlier\n");
     f.dir.write("VL01_large.dat", "earlier\n");
     if (c.file) {
       if (c.text)
@@ -136,7 +143,84 @@ TEST(Prune, BadInputsStopBeforeAnyPrunedFileIsWritten) {
     const ts::RunResult r = f.run(c.args);
     EXPECT_NE(r.status, 0) << c.expect;
     EXPECT_NE((r.out + r.err).find(c.expect), std::string::npos) << r.out << r.err;
+    // No earlier pruned system is left to be taken for this run's.
     EXPECT_FALSE(f.dir.exists("SYS_large.dat")) << c.expect;
-    EXPECT_EQ(f.dir.read("VL01_large.dat"), "earlier\n") << c.expect;
+    EXPECT_EQ(f.dir.exists("VL01_large.dat"), !c.types_known) << c.expect;
+  }
+}
+
+// Numbers that are not finite, inputs that are not regular files and
+// corrupted counts are refused with the file and line; no pruned file is
+// written and the inputs stay as they were.
+TEST(Prune, UnusableInputsAreRefusedNamingFileAndLine) {
+  struct Case {
+    const char* file;
+    const char* text;  // nullptr: a FIFO; "->" prefix: a link to that target
+    const char* expect;
+  };
+  const std::vector<Case> cases = {
+      {"WL01.dat",
+       "   12.0000 meV   NaN 1/s   0.8E-003 ns\n"
+       "   -0.5000 meV   0.2E+010 1/s   0.5E+000 ns\n"
+       "    1.0000 meV   0.0E+000 1/s   Infinity ns\n",
+       " Error: line 1 of the file WL01.dat holds a number that is not finite"},
+      {"WL01.dat",
+       "   12.0000 meV   0.1E+013 1/s   NaN ns\n"
+       "   -0.5000 meV   0.2E+010 1/s   0.5E+000 ns\n"
+       "    1.0000 meV   0.0E+000 1/s   Infinity ns\n",
+       " Error: WL01.dat line 1: the hopping time is NaN"},
+      {"VL02.dat", "2\n   -2.000 meV\n    1e400 meV\n",
+       " Error: line 3 of the file VL02.dat holds a number that is not finite"},
+      {"SSYS.dat", "     2     2     3\n\n     3     1      0.0 nan 0.0\n",
+       " Error: line 3 of the file SSYS.dat holds a number that is not finite"},
+      {"SSYS.dat", "100000000     2     3\n\n     3     1      0.0 0.0 0.0\n",
+       " Error: SSYS.dat announces 100000000 records"},
+      {"SYS.dat", "MOLECULE 100000000\nMAXNEI  3\n \n", " Error: SYS.dat announces 100000000 records"},
+      {"VL01.dat", nullptr, " Error: VL01.dat is not a regular file"},
+      {"SSYS.dat", "->/dev/zero", " Error: SSYS.dat is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    PruneFolder f;
+    const std::string path = f.dir.file(c.file);
+    std::remove(path.c_str());
+    if (c.text == nullptr) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else if (std::string(c.text).rfind("->", 0) == 0) {
+      ASSERT_EQ(::symlink(c.text + 2, path.c_str()), 0);
+    } else {
+      f.dir.write(c.file, c.text);
+    }
+    const auto inputs = ts::regular_files(f.dir.path());
+    std::vector<std::string> argv = {CT_PRUNE_EXE, "1.0"};
+    const ts::RunResult r = ts::run_in(f.dir.path(), argv, true, 60);
+    EXPECT_NE(r.status, 0) << c.expect;
+    EXPECT_NE((r.out + r.err).find(c.expect), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(ts::regular_files(f.dir.path()), inputs) << c.expect;
+  }
+}
+
+// An output name that is a link to an input is refused before anything is
+// written through it.
+TEST(Prune, AnOutputLinkedToAnInputIsRefused) {
+  struct Case {
+    const char* output;
+    const char* input;
+  };
+  for (const Case& c : {Case{"SYS_large.dat", "SYS.dat"}, Case{"SSYS_large.dat", "SYS.dat"},
+                        Case{"VL01_large.dat", "VL02.dat"}, Case{"WL01_large.dat", "WL01.dat"}}) {
+    for (bool hard : {false, true}) {
+      PruneFolder f;
+      const auto inputs = ts::regular_files(f.dir.path());
+      const std::string out = f.dir.file(c.output);
+      ASSERT_EQ(hard ? ::link(f.dir.file(c.input).c_str(), out.c_str()) : ::symlink(c.input, out.c_str()), 0);
+      const ts::RunResult r = f.run({"1.0"});
+      EXPECT_NE(r.status, 0) << c.output;
+      EXPECT_NE(r.out.find(std::string(" Error: the output ") + c.output + " is the input " + c.input),
+                std::string::npos)
+          << r.out << r.err;
+      auto after = ts::regular_files(f.dir.path());
+      if (hard) after.erase(c.output);
+      EXPECT_EQ(after, inputs) << c.output;
+    }
   }
 }

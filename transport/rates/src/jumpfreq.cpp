@@ -4,7 +4,8 @@
 // then the electron and the hole rate files are written.
 #include "jumpfreq.hpp"
 
-#include <fstream>
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
+#include "quask/run_outputs.hpp"
 #include "quask/transport/config.hpp"
 #include "quask/transport/golden_rule.hpp"
 #include "rate_formulas.hpp"
@@ -37,22 +39,36 @@ std::string name(char kind, const CarrierFiles& c, const std::string& nn) {
   return std::string(1, kind) + c.p + nn + ".dat";
 }
 
-// An output file of the run, created or replaced; a failed write is fatal.
-class OutFile {
- public:
-  explicit OutFile(std::string path) : path_(std::move(path)), out_(path_, std::ios::trunc) {
-    if (!out_) throw Fatal(" Error: cannot create " + path_);
-  }
-  std::ofstream& stream() { return out_; }
-  void close() {
-    out_.close();
-    if (!out_) throw Fatal(" Error: writing " + path_ + " failed");
-  }
+std::string sample_file(const CarrierFiles& c) { return std::string("fun") + c.p + ".dat"; }
 
- private:
-  std::string path_;
-  std::ofstream out_;
-};
+// A rate that overflowed (a coupling of 1e308 meV) or lost its meaning is
+// reported, never written as a result; the time of a zero rate is
+// unbounded and stays allowed.
+void check_rate(double w, const std::string& file, int pair) {
+  if (std::isfinite(w) && std::isfinite(w / seconds_per_au_time)) return;
+  throw Fatal(" Error: the rate of pair " + std::to_string(pair) + " of " + file +
+              " is not a finite number (" + fortran::list_write(w) +
+              " per atomic time unit); check the coupling and energy files");
+}
+
+// Removes the files this run is about to write, after refusing one that is
+// an input through any name or link: a run that stops leaves no earlier
+// result under a result's name.
+void clear_outputs(const std::vector<CarrierFiles>& carriers, int mol_limit, RateVariant variant) {
+  std::vector<std::string> outputs, inputs = {"config.txt", "SYS.dat"};
+  if (variant == RateVariant::TemperatureScan) inputs.push_back("temp.inp");
+  for (const CarrierFiles& c : carriers) {
+    outputs.push_back(sample_file(c));
+    inputs.push_back(c.table);
+    for (int im = 1; im <= std::min(mol_limit, 99); ++im) {
+      const std::string nn = type_label(im);
+      outputs.push_back(name('W', c, nn));
+      inputs.push_back(name('V', c, nn));
+      inputs.push_back(name('E', c, nn));
+    }
+  }
+  clear_run_outputs(outputs, inputs);
+}
 
 // The total reorganization energy of a carrier's modes: the sum of the
 // non-negative mode values.
@@ -84,10 +100,10 @@ const std::vector<double>& mode_lam(const Para& para, Carrier c) {
 // funL.dat / funH.dat: half the integrand for a coupling of 1 hartree at
 // 1000 times up to maxt; the integrand must have died out at maxt.
 void write_samples(Para& para, const CarrierFiles& c, const RateSettings& s) {
-  OutFile out(std::string("fun") + c.p + ".dat");
+  OutputFile out(sample_file(c));
   if (marcus(s)) {
     out.stream() << " marcus rates use no time integral: no integrand is sampled\n";
-    out.close();
+    out.commit();
     return;
   }
   para.flagv = 1.0;
@@ -97,7 +113,7 @@ void write_samples(Para& para, const CarrierFiles& c, const RateSettings& s) {
     t = sample_time(i, s.maxt);
     out.stream() << sample_record(t, f(t)) << '\n';
   }
-  out.close();
+  out.commit();
   // The envelope, not the signed value, tells whether the integrand is gone.
   const double envelope = f.sample(t).envelope;
   if (!(envelope <= divergence_threshold)) {
@@ -126,7 +142,7 @@ void write_rates(Para& para, const CarrierFiles& c, const std::string& nn, const
                  RateVariant variant, const std::vector<double>& v, const std::vector<double>& de) {
   const std::string file = name('W', c, nn);
   std::cout << "\n***** Writting " << file << ":\n\n";
-  OutFile out(file);
+  OutputFile out(file);
   if (marcus(s)) {
     para.lamda = total_reorganization(mode_lam(para, c.carrier));
     write_marcus_report(para, c);
@@ -136,11 +152,12 @@ void write_rates(Para& para, const CarrierFiles& c, const std::string& nn, const
     if (variant == RateVariant::Standard || !marcus(s)) para.omega = de[iv];
     const double w = marcus(s) ? marcus_rate(para, variant)
                                : golden_rule_rate(para, c.carrier, s.maxt, {file, static_cast<int>(iv) + 1});
+    check_rate(w, file, static_cast<int>(iv) + 1);
     const std::string record = rate_record(para.flagv, w);
     std::cout << record << '\n';
     out.stream() << record << '\n';
   }
-  out.close();
+  out.commit();
 }
 
 // The carrier's Marcus rates divide by its total reorganization energy.
@@ -156,19 +173,25 @@ int run_jumpfreq(RateVariant variant) {
   ConfigFile config;
   if (!load_config("config.txt", 100, config)) throw Fatal("***** CONFIG.TXT NOT FOUND *****");
   RateSettings s = read_rate_settings(config, variant, std::cout);
+
+  std::vector<CarrierFiles> carriers;
+  if (electrons(s)) carriers.push_back(electron_files);
+  if (holes(s)) carriers.push_back(hole_files);
+
+  // The carriers and the molecule count name the rate files, so they are
+  // read before the outputs are cleared; the settings are checked and the
+  // other inputs read after, so a refusal leaves no earlier rate file.
+  const int numol = read_molecule_count("SYS.dat");
+  const int mol_limit = s.mol_limit == 0 ? numol : s.mol_limit;
+  clear_outputs(carriers, mol_limit, variant);
+  check_rate_settings(s, config, variant);
   if (variant == RateVariant::TemperatureScan) s.temp = read_scan_temperature("temp.inp");
 
   Para para;
   para.temp = s.temp;
   para.ratetype = s.ratetype;
 
-  std::vector<CarrierFiles> carriers;
-  if (electrons(s)) carriers.push_back(electron_files);
-  if (holes(s)) carriers.push_back(hole_files);
   for (const CarrierFiles& c : carriers) set_modes(para, c.carrier, read_mode_table(c.table, !marcus(s)));
-
-  const int numol = read_molecule_count("SYS.dat");
-  const int mol_limit = s.mol_limit == 0 ? numol : s.mol_limit;
   if (marcus(s) && mol_limit > 0)
     for (const CarrierFiles& c : carriers) check_marcus_reorganization(para, c);
 

@@ -6,6 +6,7 @@
 
 #include "quask/errors.hpp"
 #include "quask/list_read.hpp"
+#include "quask/transport/run_files.hpp"
 
 namespace quask::transport::rates {
 
@@ -38,20 +39,23 @@ double widen_times(double v, double factor) {
   return static_cast<double>(static_cast<__float128>(v) * static_cast<__float128>(factor));
 }
 
-int read_count(ListReader& reader, const std::string& path) {
+// The count of a table file, checked against what the file can hold
+// before a table is sized by it (records of at least `min_record_bytes`).
+int read_count(ListReader& reader, const std::string& path, long long min_record_bytes) {
   int n = 0;
   must_read(reader, path, "its count", n);
   if (n < 0) throw Fatal(" Error: " + path + " announces a negative count", 2, true);
+  transport::check_record_count(n, path, min_record_bytes);
   return n;
 }
 
 }  // namespace
 
 ModeTable read_mode_table(const std::string& path, bool integral) {
-  std::ifstream in(path);
-  if (!in) throw Fatal("***** NM.DAT NOT FOUND *****");
+  std::ifstream in;
+  if (!transport::open_input(in, path)) throw Fatal("***** NM.DAT NOT FOUND *****");
   ListReader reader(in);
-  const int n = read_count(reader, path);
+  const int n = read_count(reader, path, 6);  // "f l s" and a line end
   ModeTable t;
   t.freq.resize(n);
   t.lam.resize(n);
@@ -70,8 +74,8 @@ ModeTable read_mode_table(const std::string& path, bool integral) {
 }
 
 int read_molecule_count(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw Fatal("***** SYS.DAT NOT FOUND *****");
+  std::ifstream in;
+  if (!transport::open_input(in, path)) throw Fatal("***** SYS.DAT NOT FOUND *****");
   ListReader reader(in);
   std::string label;
   int numol = 0;
@@ -81,10 +85,10 @@ int read_molecule_count(const std::string& path) {
 }
 
 std::vector<double> read_couplings(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw Fatal("***** V.DAT NOT FOUND *****");
+  std::ifstream in;
+  if (!transport::open_input(in, path)) throw Fatal("***** V.DAT NOT FOUND *****");
   ListReader reader(in);
-  const int nv = read_count(reader, path);
+  const int nv = read_count(reader, path, 2);
   std::vector<double> v(nv);
   for (double& x : v) {
     must_read(reader, path, "a transfer integral", x);
@@ -96,8 +100,8 @@ std::vector<double> read_couplings(const std::string& path) {
 
 std::vector<double> read_energy_differences(const std::string& path, int count) {
   std::vector<double> e(count, 0.0);
-  std::ifstream in(path);
-  if (!in) return e;
+  std::ifstream in;
+  if (!transport::open_input(in, path)) return e;
   ListReader reader(in);
   if (reader.skip(1) == ReadStatus::End && count > 0)
     throw Fatal(" Error: " + path + " is empty", 2, true);

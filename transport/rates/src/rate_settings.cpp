@@ -10,6 +10,7 @@
 #include "quask/fortran_format.hpp"
 #include "quask/list_read.hpp"
 #include "quask/strings.hpp"
+#include "quask/transport/run_files.hpp"
 
 namespace quask::transport::rates {
 
@@ -64,25 +65,29 @@ RateSettings read_rate_settings(const ConfigFile& file, RateVariant variant, std
                     f.write(out, {key_field(line), s.mol_limit});
                   }});
   read_config(file, keys);
-
-  auto set = [&](const char* name) { return find_key(keys, name)->set_at != 0; };
-  if (!set("ratetype")) missing_key(file, "ratetype");
-  if (!set("chargetype")) missing_key(file, "chargetype");
-  if (!marcus(s)) {
-    if (!set("maxt")) missing_key(file, "maxt");
-    if (!std::isfinite(s.maxt))
-      throw Fatal(" Error: key maxt of " + file.path + " is not a finite time");
-  }
-  if (variant == RateVariant::Standard) {
-    if (!set("temp")) missing_key(file, "temp");
-    check_temperature(s.temp, "key temp of " + file.path);
-  }
+  s.temp_set = variant == RateVariant::Standard && find_key(keys, "temp")->set_at != 0;
+  s.maxt_set = find_key(keys, "maxt")->set_at != 0;
   return s;
 }
 
+void check_rate_settings(const RateSettings& s, const ConfigFile& file, RateVariant variant) {
+  if (s.ratetype.empty()) missing_key(file, "ratetype");
+  if (s.chargetype.empty()) missing_key(file, "chargetype");
+  if (!marcus(s)) {
+    if (!s.maxt_set) missing_key(file, "maxt");
+    if (!std::isfinite(s.maxt) || !(s.maxt > 0.0))
+      throw Fatal(" Error: key maxt of " + file.path + " must be a finite time above 0; it is" +
+                  fortran::list_write(s.maxt));
+  }
+  if (variant == RateVariant::Standard) {
+    if (!s.temp_set) missing_key(file, "temp");
+    check_temperature(s.temp, "key temp of " + file.path);
+  }
+}
+
 double read_scan_temperature(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) throw Fatal("***** TEMP.INP NOT FOUND *****");
+  std::ifstream in;
+  if (!transport::open_input(in, path)) throw Fatal("***** TEMP.INP NOT FOUND *****");
   fortran::ListReader reader(in);
   double temp = 0.0;
   const fortran::ReadStatus st = reader(temp);

@@ -18,6 +18,8 @@ struct RateSettings {
   std::string ratetype;    // "marcus", "quantu" or "egelst"
   std::string chargetype;  // "e", "h" or "a"
   int mol_limit = 0;       // molecule types processed; 0: all
+  bool temp_set = false;   // the keys were given
+  bool maxt_set = false;
 };
 
 bool electrons(const RateSettings& s);
@@ -25,11 +27,14 @@ bool holes(const RateSettings& s);
 bool marcus(const RateSettings& s);
 
 // Reads the keys of `file` with their echo lines on `out`; an invalid rate
-// type or carrier stops at its line. Afterwards a missing key that the run
-// needs (temp in the standard program, ratetype, chargetype, and maxt for
-// the integral types) is refused, and so is a temperature that is not
-// above 0 K.
+// type or carrier stops at its line.
 RateSettings read_rate_settings(const ConfigFile& file, RateVariant variant, std::ostream& out);
+
+// Refuses settings the run cannot use: a missing key that it needs (temp in
+// the standard program, ratetype, chargetype, and maxt for the integral
+// types), a maxt that is not a finite time above 0 and a temperature that
+// is not above 0 K. Called once the run's earlier outputs are cleared.
+void check_rate_settings(const RateSettings& s, const ConfigFile& file, RateVariant variant);
 
 // The scan folder's temperature: the first value of `temp.inp`.
 double read_scan_temperature(const std::string& path);

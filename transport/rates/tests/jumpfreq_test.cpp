@@ -1,8 +1,12 @@
 // ct-jumpfreq and ct-jumpfreq-tscan on small synthetic systems.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -303,6 +307,92 @@ TEST(Jumpfreq, AnIntegralThatCannotSettleStopsNamingPairAndMode) {
         EXPECT_EQ(r.status, 0) << exe << r.out << r.err;
         EXPECT_EQ(sys.lines("WL01.dat").size(), 2u) << exe;
       }
+    }
+  }
+}
+
+// Unusable numbers, inputs that are not regular files and corrupted counts
+// stop the run with a message naming the file and line or the key, before
+// any table is sized; no rate file of this run or of an earlier one is
+// left, and the inputs stay as they were.
+TEST(Jumpfreq, UnusableInputsLeaveNoRateFile) {
+  struct Case {
+    const char* what;
+    std::string config;
+    void (*prepare)(ts::TempDir&);
+    std::string expect;
+  };
+  const std::string golden = config("quantu", "a");
+  const std::vector<Case> cases = {
+      {"NaN coupling", golden, [](ts::TempDir& d) { d.write("VH01.dat", "2\n NaN meV\n 1.0 meV\n"); },
+       "VH01.dat line 2 holds a value that is not finite"},
+      {"overflowed energy difference", golden, [](ts::TempDir& d) { d.write("EL01.dat", "2\n 1e400\n 0\n"); },
+       "EL01.dat line 2 holds a value that is not finite"},
+      {"NaN Huang-Rhys factor", golden,
+       [](ts::TempDir& d) { d.write("NM-h.dat", "1\n 1200.0 300.0 nan\n"); },
+       "NM-h.dat line 2 holds a value that is not finite"},
+      {"coupling of 1e308 meV (an infinite rate)", config("marcus", "a"),
+       [](ts::TempDir& d) { d.write("VL01.dat", "2\n 1.0 meV\n 1e308 meV\n"); },
+       " Error: the rate of pair 2 of WL01.dat is not a finite number"},
+      {"maxt 0", "temp 300\nmaxt 0\nratetype egelst\nchargetype a\n", nullptr,
+       " Error: key maxt of config.txt must be a finite time above 0"},
+      {"maxt NaN", "temp 300\nmaxt nan\nratetype quantu\nchargetype a\n", nullptr,
+       " Error: key maxt of config.txt must be a finite time above 0"},
+      {"temperature NaN", "temp nan\nratetype marcus\nchargetype a\n", nullptr, "must be above 0 K"},
+      {"corrupted coupling count", golden, [](ts::TempDir& d) { d.write("VH01.dat", "100000000\n 1.0\n"); },
+       " Error: VH01.dat announces 100000000 records, more than its 15 bytes can hold"},
+      {"corrupted mode count", golden,
+       [](ts::TempDir& d) { d.write("NM-e.dat", "100000000\n 1200.0 300.0 0.25\n"); },
+       " Error: NM-e.dat announces 100000000 records, more than its"},
+      {"FIFO as coupling file", golden,
+       [](ts::TempDir& d) {
+         std::remove(d.file("VL01.dat").c_str());
+         ASSERT_EQ(::mkfifo(d.file("VL01.dat").c_str(), 0600), 0);
+       },
+       " Error: VL01.dat is not a regular file"},
+      {"mode table a link to /dev/zero", golden,
+       [](ts::TempDir& d) {
+         std::remove(d.file("NM-e.dat").c_str());
+         ASSERT_EQ(::symlink("/dev/zero", d.file("NM-e.dat").c_str()), 0);
+       },
+       " Error: NM-e.dat is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    RateSystem sys(c.config);
+    sys.dir.write("VH02.dat", "2\n 1.0\n 1.0\n");  // type 2 is not processed (one type)
+    sys.dir.write("WL01.dat", "an earlier run's rates\n");
+    sys.dir.write("WH01.dat", "an earlier run's rates\n");
+    if (c.prepare) c.prepare(sys.dir);
+    auto inputs = ts::regular_files(sys.dir.path());
+    const ts::RunResult r = ts::run_in(sys.dir.path(), {CT_JUMPFREQ_EXE}, true, 60);
+    EXPECT_NE(r.status, 0) << c.what;
+    EXPECT_NE((r.out + r.err).find(c.expect), std::string::npos) << c.what << "\n" << r.out << r.err;
+    EXPECT_FALSE(sys.dir.exists("WL01.dat")) << c.what;
+    EXPECT_FALSE(sys.dir.exists("WH01.dat")) << c.what;
+    inputs.erase("WL01.dat");
+    inputs.erase("WH01.dat");
+    for (const char* sample : {"funL.dat", "funH.dat"}) {
+      if (sys.dir.exists(sample)) inputs[sample] = sys.dir.read(sample);
+    }
+    EXPECT_EQ(ts::regular_files(sys.dir.path()), inputs) << c.what;
+  }
+}
+
+// An output name that is a link (symbolic or hard) to an input is refused
+// before anything is written through it; both programs.
+TEST(Jumpfreq, AnOutputLinkedToAnInputIsRefused) {
+  for (const char* exe : {CT_JUMPFREQ_EXE, CT_JUMPFREQ_TSCAN_EXE}) {
+    for (bool hard : {false, true}) {
+      RateSystem sys(config("quantu", "e"), 2);
+      sys.dir.write("temp.inp", "300 K\n");
+      sys.dir.write("VL02.dat", "2\n 4.0 meV\n 5.0 meV\n");
+      const std::string input = sys.dir.file("VL02.dat"), output = sys.dir.file("funL.dat");
+      ASSERT_EQ(hard ? ::link(input.c_str(), output.c_str()) : ::symlink("VL02.dat", output.c_str()), 0);
+      const ts::RunResult r = sys.run(exe);
+      EXPECT_NE(r.status, 0) << exe;
+      EXPECT_NE(r.out.find(" Error: the output funL.dat is the input VL02.dat"), std::string::npos) << r.out;
+      EXPECT_EQ(sys.dir.read("VL02.dat"), "2\n 4.0 meV\n 5.0 meV\n");
+      EXPECT_FALSE(sys.dir.exists("WL01.dat"));
     }
   }
 }

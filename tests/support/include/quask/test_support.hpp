@@ -81,6 +81,11 @@ std::vector<std::string> words(const std::string& line);
 // True when the path names anything (a dangling link included).
 bool exists(const std::string& path);
 
+// The regular files of a folder (links and other kinds passed over, never
+// opened), name to content: compared before and after a run to show that
+// the run left its inputs as they were.
+std::map<std::string, std::string> regular_files(const std::string& dir);
+
 // A control-file section "&<group>", one indented line per key line
 // ("key = value"), and the closing "/".
 std::string key_section(const std::string& group, const std::vector<std::string>& lines);
