@@ -194,6 +194,128 @@ TEST(Walk, ASiteWithoutWayOutStopsTheRun) {
   EXPECT_THROW(walk(t, 1.0, 0.1, 0), quask::Fatal);
 }
 
+// ---- Seeded walks against the walk rules written out step by step ----
+
+namespace {
+
+// One walk after another as the rules read: the rates of the current
+// site's hops, their sum, the probabilities, one draw after the discard,
+// the scan for the first cumulative probability above the draw (the last
+// hop of positive rate when rounding leaves none), the mean waiting time,
+// the move and the snapshot test. A walk goes on until its snapshots and
+// detailed hops are all taken.
+wk::WalkRecord walks_step_by_step(const wk::SiteSystem& sys, const wk::BondTable& bonds,
+                                  const wk::WalkPlan& plan, qt::ClockRandom& rng) {
+  wk::WalkRecord rec;
+  rec.ntrack = plan.ntrack;
+  rec.nstep = plan.nstep;
+  for (int isimu = 0; isimu < plan.nsimu; ++isimu) {
+    int icenter = 0, istep = 0, itrack = 0;
+    double x[3] = {0, 0, 0}, time = 0, time0 = 0;
+    std::vector<double> w, p;
+    for (;;) {
+      ++istep;
+      if (istep <= plan.nstep) {
+        rec.tstep.push_back(time * 1e6);
+        rec.xstep.push_back({x[0], x[1], x[2]});
+      }
+      const int n = sys.nnei(icenter);
+      w.assign(static_cast<std::size_t>(n), 0.0);
+      for (int k = 0; k < n; ++k) w[k] = bonds.rate[bonds.bond_of_hop[sys.first[icenter] + k]];
+      double flagd = 0;
+      for (int k = 0; k < n; ++k) flagd = flagd + w[k];
+      const double totw = flagd;
+      p.assign(static_cast<std::size_t>(n), 0.0);
+      for (int k = 0; k < n; ++k) p[k] = w[k] / totw;
+      rng.more_random();
+      const double r = rng.draw();
+      int flagi = -1;
+      double flagd1 = p[0];
+      for (int k = 0; k < n; ++k) {
+        if (flagd1 > r) {
+          flagi = k;
+          break;
+        }
+        if (k < n - 1) flagd1 = flagd1 + p[k + 1];
+      }
+      if (flagi < 0)
+        for (int k = 0; k < n; ++k)
+          if (w[k] > 0) flagi = k;
+      const double dt = (1 / totw) * 1e9;
+      time = time + dt;
+      time0 = time0 + dt;
+      const int hop = sys.first[icenter] + flagi;
+      for (int c = 0; c < 3; ++c) x[c] = x[c] + sys.dx[hop][c];
+      icenter = sys.target[hop];
+      if (time0 > plan.tsnap && itrack < plan.ntrack) {
+        ++itrack;
+        time0 = time0 - plan.tsnap;
+        rec.ttrack.push_back(time);
+        rec.xtrack.push_back({x[0], x[1], x[2], (x[0] * x[0] + x[1] * x[1]) + x[2] * x[2]});
+        rec.nsteptrack.push_back(istep);
+      }
+      if (time > plan.tsimu && itrack == plan.ntrack && istep >= plan.nstep) break;
+    }
+  }
+  return rec;
+}
+
+// A ring of eight sites of two types: the odd sites (type 1) reach their
+// two nearest neighbours, the even ones (type 2) also the next even sites,
+// so the sites have different neighbour counts; one pair never hops.
+std::vector<walk_fixture::Site> mixed_chain() {
+  std::vector<walk_fixture::Site> s(8);
+  for (int i = 0; i < 8; ++i) {
+    const int site = i + 1;
+    auto at = [](int j) { return (j + 8) % 8 + 1; };
+    s[i].type = site % 2 ? 1 : 2;
+    s[i].links = {{at(i + 1), {4, 0, 0}}, {at(i - 1), {-4, 0, 0}}};
+    if (site % 2 == 0) {
+      s[i].links.push_back({at(i + 2), {8, 0.5, 0}});
+      s[i].links.push_back({at(i - 2), {-8, -0.5, 0}});
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(Walk, SeededWalksFollowTheRulesDrawForDraw) {
+  struct Case {
+    std::string name;
+    std::vector<walk_fixture::Site> sites;
+    int ntype;
+    wk::TypeRates rates;
+    qt::ClockReading clock;
+  };
+  const std::vector<Case> cases = {
+      {"cubic, still clock", walk_fixture::simple_cubic(3, 5.0), 1,
+       {{1e12, 2e12, 3e12, 4e12, 5e12, 6e12}}, {}},
+      {"cubic, discards before draws", walk_fixture::simple_cubic(3, 5.0), 1,
+       {{1e12, 2e12, 3e12, 4e12, 5e12, 6e12}}, {12, 34, 550}},
+      {"mixed chain", mixed_chain(), 2, {{1e12, 3e12}, {2e12, 5e11, 0.0, 7e12}}, {1, 2, 970}},
+  };
+  for (const Case& c : cases) {
+    const auto sys = make_system(c.sites, c.ntype);
+    const auto bonds = wk::build_bonds(sys, c.rates);
+    const wk::WalkPlan plan{0.02, 0.001, 20, 7, 3, 1};
+    qt::FixedSeedSource s1(7, c.clock), s2(7, c.clock);
+    qt::ClockRandom r1(s1), r2(s2);
+    r1.init_random_seed();
+    r2.init_random_seed();
+    const auto got = wk::run_walks(wk::build_hop_table(sys, bonds), plan, r1);
+    const auto want = walks_step_by_step(sys, bonds, plan, r2);
+    EXPECT_EQ(got.ttrack, want.ttrack) << c.name;
+    EXPECT_EQ(got.xtrack, want.xtrack) << c.name;
+    EXPECT_EQ(got.nsteptrack, want.nsteptrack) << c.name;
+    EXPECT_EQ(got.tstep, want.tstep) << c.name;
+    EXPECT_EQ(got.xstep, want.xstep) << c.name;
+    // The walks moved: the comparison is not between two empty tracks.
+    EXPECT_GT(got.nsteptrack.back(), 100) << c.name;
+    EXPECT_EQ(r1.draw(), r2.draw()) << c.name;  // the same number of draws used
+  }
+}
+
 // ---- The programs ----
 
 namespace {
