@@ -74,35 +74,44 @@ struct Vec3Bits {
 
 }  // namespace
 
+constexpr std::size_t kLine = 64;
+constexpr std::size_t kSlotsPerLine = kLine / sizeof(HopSlot);
+
+const HopSlot* HopTable::records() const {
+  // The storage is 16-byte aligned; skip up to three slots to a line.
+  const auto at = reinterpret_cast<std::uintptr_t>(slots.data());
+  return slots.data() + (kLine - at % kLine) % kLine / sizeof(HopSlot);
+}
+
 HopTable build_hop_table(const SiteSystem& sys, const BondTable& bonds) {
   HopTable t;
   std::unordered_map<Vec3, int, Vec3Bits> index;
-  for (int i = 0; i < sys.nmol; ++i) t.stride = std::max(t.stride, sys.nnei(i));
-  const std::size_t stride = static_cast<std::size_t>(t.stride);
-  t.sites.resize(static_cast<std::size_t>(sys.nmol));
-  t.cum.assign(static_cast<std::size_t>(sys.nmol) * stride, 2.0);
-  t.moves.assign(static_cast<std::size_t>(sys.nmol) * stride, {0, 0});
+  int maxnei = 0;
+  for (int i = 0; i < sys.nmol; ++i) maxnei = std::max(maxnei, sys.nnei(i));
+  const std::size_t stride =
+      (static_cast<std::size_t>(maxnei) + 1 + kSlotsPerLine - 1) / kSlotsPerLine * kSlotsPerLine;
+  t.stride = static_cast<int>(stride);
+  // Slots past a site's hops are never read; their sums lie above any draw.
+  t.slots.assign(static_cast<std::size_t>(sys.nmol) * stride + kSlotsPerLine - 1, {2.0, 0, 0});
+  HopSlot* records = t.slots.data() + (t.records() - t.slots.data());
   auto rate = [&](int h) { return bonds.rate[bonds.bond_of_hop[h]]; };
   for (int i = 0; i < sys.nmol; ++i) {
     const int first = sys.first[i];
     const int end = sys.first[i + 1];
     double total = 0.0;
     for (int h = first; h < end; ++h) total += rate(h);
-    SiteHops& s = t.sites[i];
-    s.dt = total > 0.0 ? (1.0 / total) * 1e9 : 0.0;
-    s.last = 0;
-    const std::size_t base = i * stride;
+    HopSlot* rec = records + static_cast<std::size_t>(i) * stride;
+    rec[0] = {total > 0.0 ? (1.0 / total) * 1e9 : 0.0, 0, end - first};
     double cum = 0.0;
     for (int h = first; h < end; ++h) {
       const int k = h - first;
       const double w = rate(h);
       cum = k == 0 ? w / total : cum + w / total;
-      t.cum[base + k] = cum;
       const Vec3& d = sys.dx[h];
       const auto [at, added] = index.try_emplace(d, static_cast<int>(t.displacements.size()));
       if (added) t.displacements.push_back(d);
-      t.moves[base + k] = {sys.target[h], at->second};
-      if (w > 0.0) s.last = k;
+      rec[1 + k] = {cum, sys.target[h], at->second};
+      if (w > 0.0) rec[0].site = k;
     }
   }
   return t;

@@ -99,12 +99,13 @@ TEST(HopTable, ProbabilitiesWaitingTimeAndChoice) {
   const auto sys = make_system(
       {{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}}, {1, {{1, {-5, 0, 0}}, {1, {5, 0, 0}}}}}, 1);
   const auto table = wk::build_hop_table(sys, wk::build_bonds(sys, {{1e12, 3e12}}));
-  const auto& s = table.sites[0];
-  EXPECT_DOUBLE_EQ(table.cum[0], 0.25);
-  EXPECT_DOUBLE_EQ(table.cum[1], 1.0);
-  EXPECT_DOUBLE_EQ(s.dt, 2.5e-4);
-  const double* h = &table.cum[0];
-  const int last = s.last;
+  const wk::HopSlot* h = table.hops(0);
+  EXPECT_DOUBLE_EQ(h[0].value, 0.25);
+  EXPECT_DOUBLE_EQ(h[1].value, 1.0);
+  EXPECT_DOUBLE_EQ(table.first_slot(0).value, 2.5e-4);
+  // Each site's record begins on its own 64-byte line.
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&table.first_slot(1)) % 64, 0u);
+  const int last = table.first_slot(0).site;
   EXPECT_EQ(wk::choose_hop(h, last, 0.0), 0);
   EXPECT_EQ(wk::choose_hop(h, last, 0.2499999), 0);
   EXPECT_EQ(wk::choose_hop(h, last, 0.25), 1);  // equal to the sum: the next hop
@@ -113,7 +114,7 @@ TEST(HopTable, ProbabilitiesWaitingTimeAndChoice) {
   const auto zero = make_system(
       {{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}}, {1, {{1, {-5, 0, 0}}, {1, {5, 0, 0}}}}}, 1);
   const auto t2 = wk::build_hop_table(zero, wk::build_bonds(zero, {{1e12, 0.0}}));
-  EXPECT_EQ(wk::choose_hop(&t2.cum[0], t2.sites[0].last, 1.0), 0);
+  EXPECT_EQ(wk::choose_hop(t2.hops(0), t2.first_slot(0).site, 1.0), 0);
 }
 
 namespace {
