@@ -3,10 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include "quask/errors.hpp"
+#include "quask/fortran_format.hpp"
 
 namespace quask::transport {
 
@@ -113,6 +115,29 @@ const ConfigKey* find_key(const std::vector<ConfigKey>& keys, std::string_view n
 
 void missing_key(const ConfigFile& file, std::string_view key) {
   throw Fatal(" Error: key " + std::string(key) + " is not set in " + file.path);
+}
+
+void require_finite_keys(const ConfigFile& file, const std::vector<ConfigKey>& keys) {
+  for (const ConfigKey& key : keys) {
+    if (key.set_at == 0) continue;
+    for (const fortran::Target& t : key.values) {
+      if (t.kind == fortran::Target::Kind::Real && !std::isfinite(*static_cast<const double*>(t.p))) {
+        throw Fatal(" Error: key " + key.name + " of " + file.path + " (line " +
+                    std::to_string(key.set_at) + ") is not a finite number");
+      }
+    }
+  }
+}
+
+void require_positive_key(const ConfigFile& file, const std::vector<ConfigKey>& keys,
+                          std::string_view name, std::string_view meaning) {
+  const ConfigKey* key = find_key(keys, name);
+  if (key == nullptr || key->set_at == 0) missing_key(file, name);
+  const fortran::Target& t = key->values.at(0);
+  const double v = *static_cast<const double*>(t.p);
+  if (std::isfinite(v) && v > 0.0) return;
+  throw Fatal(" Error: key " + std::string(name) + " of " + file.path + " must be a number above 0 (" +
+              std::string(meaning) + "); it is" + fortran::list_write(v));
 }
 
 }  // namespace quask::transport

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -16,6 +17,18 @@ bool open_input(std::ifstream& in, const std::string& path) {
   if (!S_ISREG(st.st_mode)) throw Fatal(" Error: " + path + " is not a regular file");
   in.open(path, std::ios::in);
   return static_cast<bool>(in);
+}
+
+void check_record_count(long long count, const std::string& path, long long min_record_bytes) {
+  if (count < 0) throw Fatal(" Error: " + path + " announces a negative count (" + std::to_string(count) + ")");
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return;  // not a file of this name: nothing to compare with
+  const long long size = static_cast<long long>(st.st_size);
+  // The last record may lack its line end.
+  if (count > (size + 1) / std::max(min_record_bytes, 1LL)) {
+    throw Fatal(" Error: " + path + " announces " + std::to_string(count) +
+                " records, more than its " + std::to_string(size) + " bytes can hold");
+  }
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
 
 #include "kmc.hpp"
 #include "quask/errors.hpp"
@@ -433,6 +436,96 @@ TEST(WalkProgram, RefusalsGiveTheirMessageAndWriteNoTrack) {
     EXPECT_NE((c.on_stderr ? res.err : res.out).find(c.message), std::string::npos)
         << c.name << ": " << res.out << res.err;
     EXPECT_FALSE(dir.exists("track0001.dat")) << c.name;
+  }
+}
+
+// Numbers that are not finite or cannot be right, counts beyond what their
+// file holds, inputs that are not files and outputs that are inputs: each
+// is refused with its message, leaves every input as it was and leaves no
+// track of an earlier run.
+TEST(WalkProgram, UnsoundInputsAreRefusedAndLeaveNoStaleTrack) {
+  namespace fs = std::filesystem;
+  struct Case {
+    std::string name;
+    std::function<void(const TempDir&)> spoil;
+    std::string message;
+    bool before_walk_numbers = false;  // refused before SIMU.inp names the tracks
+  };
+  // Every displacement of the ring replaced by a larger one.
+  auto ssys_with = [](const TempDir& d, const std::string& dx) {
+    std::string t = d.read("SSYS_large.dat");
+    for (std::size_t at; (at = t.find("5.0000")) != std::string::npos;) t.replace(at, 6, dx);
+    d.write("SSYS_large.dat", t);
+  };
+  const std::vector<Case> cases = {
+      {"displacement 1e309",
+       [&](const TempDir& d) { ssys_with(d, "1e309 "); },
+       "SSYS_large.dat record 4 holds a number that is not finite"},
+      {"displacements that add up past the largest number",
+       [&](const TempDir& d) { ssys_with(d, "1e300 "); },
+       "reached a time or position that is not a finite number"},
+      {"NaN tsimu", [](const TempDir& d) { d.write("config.txt", "tsimu nan\ntsnap 0.5\nnstep 0\n"); },
+       "key tsimu of config.txt (line 1) is not a finite number", true},
+      {"infinite temp", [](const TempDir& d) { d.write("config.txt", kConfig + "temp inf\n"); },
+       "key temp of config.txt (line 5) is not a finite number", true},
+      {"negative tsnap",
+       [](const TempDir& d) { d.write("config.txt", "tsimu 2\ntsnap -0.5\nnstep 0\n"); },
+       "key tsnap of config.txt must be a number above 0", true},
+      {"huge pair count", [](const TempDir& d) { d.write("VL02_large.dat", "100000000\n t\n t\n"); },
+       "VL02_large.dat announces 100000000 records"},
+      {"huge site count",
+       [](const TempDir& d) {
+         std::string t = d.read("SSYS_large.dat");
+         d.write("SSYS_large.dat", "100000000     4     2" + t.substr(t.find('\n')));
+       },
+       "SSYS_large.dat announces 100000000 records"},
+      {"more types than sites",
+       [](const TempDir& d) {
+         std::string t = d.read("SSYS_large.dat");
+         d.write("SSYS_large.dat", "4 999999 2" + t.substr(t.find('\n')));
+       },
+       "more molecule types (999999) than sites (4)"},
+      {"FIFO as the supercell system",
+       [](const TempDir& d) {
+         fs::remove(d.file("SSYS_large.dat"));
+         ASSERT_EQ(::mkfifo(d.file("SSYS_large.dat").c_str(), 0600), 0);
+       },
+       "SSYS_large.dat is not a regular file"},
+      {"track file a link to an input",
+       [](const TempDir& d) {
+         fs::remove(d.file("track0002.dat"));
+         fs::create_symlink("SSYS_large.dat", d.file("track0002.dat"));
+       },
+       "the output track0002.dat is the input SSYS_large.dat"},
+      {"track file a hard link to a rate file",
+       [](const TempDir& d) {
+         fs::remove(d.file("track0001.dat"));
+         fs::create_hard_link(d.file("WL03_large.dat"), d.file("track0001.dat"));
+       },
+       "the output track0001.dat is the input WL03_large.dat"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir("ct-walk");
+    walk_fixture::write_walk_folder(dir, kConfig, ring4(), 4,
+                                    {{1e10, 1e10}, {1e10, 1e10}, {1e10, 1e10}, {1e10, 1e10}});
+    // The tracks of an earlier run of walks 1 and 2.
+    dir.write("track0001.dat", "old\n");
+    dir.write("track0002.dat", "old\n");
+    c.spoil(dir);
+    const auto before = walk_fixture::folder_texts(dir.path());
+    const auto res = run_in(dir.path(), {QUASK_CT_WALK_EXE}, false, 20);
+    EXPECT_EQ(res.status, 1) << c.name;
+    EXPECT_NE(res.out.find(c.message), std::string::npos) << c.name << ": " << res.out;
+    auto after = walk_fixture::folder_texts(dir.path());
+    // A refused link is left alone; the tracks of an earlier run go as soon
+    // as SIMU.inp names them.
+    const bool refused_link = c.name.find("link") != std::string::npos;
+    if (!refused_link && !c.before_walk_numbers) {
+      EXPECT_FALSE(dir.exists("track0001.dat")) << c.name;
+      EXPECT_FALSE(dir.exists("track0002.dat")) << c.name;
+      for (const char* old : {"track0001.dat", "track0002.dat"}) after[old] = before.at(old);
+    }
+    EXPECT_EQ(after, before) << c.name;
   }
 }
 

@@ -80,4 +80,15 @@ const ConfigKey* find_key(const std::vector<ConfigKey>& keys, std::string_view n
 // A Fatal for a key that the program needs and the file does not set.
 [[noreturn]] void missing_key(const ConfigFile& file, std::string_view key);
 
+// Refuses a key set to a real value that is NaN or infinite (also one that
+// overflowed, 1e400): Fatal " Error: key <key> of <file> (line <n>) is not
+// a finite number". Called after read_config.
+void require_finite_keys(const ConfigFile& file, const std::vector<ConfigKey>& keys);
+
+// Refuses a key that the physics needs above 0 when it is not set, or when
+// its (first, real) value is not a finite number above 0: Fatal " Error:
+// key <key> of <file> must be a number above 0 (<meaning>); it is <v>".
+void require_positive_key(const ConfigFile& file, const std::vector<ConfigKey>& keys,
+                          std::string_view key, std::string_view meaning);
+
 }  // namespace quask::transport

@@ -16,6 +16,14 @@ namespace quask::transport {
 // opened; a folder or other non-regular file is refused with a Fatal.
 bool open_input(std::ifstream& in, const std::string& path);
 
+// Refuses a count read from `path` before tables are sized by it: the
+// `count` records it announces take at least `min_record_bytes` bytes each
+// (a value and its line end), so a count that the file's size cannot hold
+// is a corrupted count line: Fatal " Error: <path> announces <count>
+// records, more than its <size> bytes can hold". A negative count is
+// refused too.
+void check_record_count(long long count, const std::string& path, long long min_record_bytes = 2);
+
 // A free-format reader of one open input file that stops the program with
 // a message naming the file and its record when a read fails.
 class InputReader {
