@@ -1,6 +1,8 @@
 // Bonds and per-site hop tables of the walk.
 #include "walk_system.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -72,28 +74,33 @@ struct Vec3Bits {
   }
 };
 
-}  // namespace
-
-constexpr std::size_t kLine = 64;
-constexpr std::size_t kSlotsPerLine = kLine / sizeof(HopSlot);
-
-const HopSlot* HopTable::records() const {
-  // The storage is 16-byte aligned; skip up to three slots to a line.
-  const auto at = reinterpret_cast<std::uintptr_t>(slots.data());
-  return slots.data() + (kLine - at % kLine) % kLine / sizeof(HopSlot);
+// A walk visits the sites of a large table in no order the memory system
+// can foresee; with huge pages its address translations stay cached. Asked
+// for before the pages are first touched; where the system declines, the
+// table simply stays on ordinary pages.
+void advise_huge_pages(const void* data, std::size_t bytes) {
+  constexpr std::size_t kPage = 4096;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) / kPage * kPage;
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / kPage * kPage;
+  if (end > begin)
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
+
+}  // namespace
 
 HopTable build_hop_table(const SiteSystem& sys, const BondTable& bonds) {
   HopTable t;
   std::unordered_map<Vec3, int, Vec3Bits> index;
   int maxnei = 0;
   for (int i = 0; i < sys.nmol; ++i) maxnei = std::max(maxnei, sys.nnei(i));
-  const std::size_t stride =
-      (static_cast<std::size_t>(maxnei) + 1 + kSlotsPerLine - 1) / kSlotsPerLine * kSlotsPerLine;
+  const std::size_t stride = static_cast<std::size_t>(maxnei) + 1;
   t.stride = static_cast<int>(stride);
   // Slots past a site's hops are never read; their sums lie above any draw.
-  t.slots.assign(static_cast<std::size_t>(sys.nmol) * stride + kSlotsPerLine - 1, {2.0, 0, 0});
-  HopSlot* records = t.slots.data() + (t.records() - t.slots.data());
+  const std::size_t nslot = static_cast<std::size_t>(sys.nmol) * stride;
+  t.slots.reserve(nslot);
+  advise_huge_pages(t.slots.data(), nslot * sizeof(HopSlot));
+  t.slots.assign(nslot, {2.0, 0, 0});
+  HopSlot* records = t.slots.data();
   auto rate = [&](int h) { return bonds.rate[bonds.bond_of_hop[h]]; };
   for (int i = 0; i < sys.nmol; ++i) {
     const int first = sys.first[i];

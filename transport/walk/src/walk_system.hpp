@@ -50,7 +50,7 @@ BondTable build_bonds(const SiteSystem& sys, const TypeRates& rates);
 // order: the cumulative probability up to and including it, the site it
 // reaches and its displacement as an index into the table of distinct
 // displacements (the sites of one molecule type share theirs).
-struct alignas(16) HopSlot {
+struct HopSlot {
   double value;        // first slot: waiting time, ns (not positive: no way out);
                        // hop slot: cumulative probability
   std::int32_t site;   // first slot: the fallback hop; hop slot: site reached, 0-based
@@ -58,16 +58,14 @@ struct alignas(16) HopSlot {
 };
 
 // Every site has `stride` slots (its first slot and room for the largest
-// neighbour count, filled up to whole 64-byte lines), and the first site
-// begins on a line, so a site's record is found from its number alone and
-// shares no line with another site.
+// neighbour count), so a site's record is found from its number alone.
 struct HopTable {
   int stride = 0;
-  std::vector<HopSlot> slots;  // a few slots more than the records, for the alignment
+  std::vector<HopSlot> slots;
   std::vector<Vec3> displacements;
 
   // The record of site 0; site i's record follows i * stride slots later.
-  const HopSlot* records() const;
+  const HopSlot* records() const { return slots.data(); }
   const HopSlot& first_slot(int site) const { return records()[std::size_t(site) * stride]; }
   const HopSlot* hops(int site) const { return &first_slot(site) + 1; }
 };

@@ -106,8 +106,6 @@ TEST(HopTable, ProbabilitiesWaitingTimeAndChoice) {
   EXPECT_DOUBLE_EQ(h[0].value, 0.25);
   EXPECT_DOUBLE_EQ(h[1].value, 1.0);
   EXPECT_DOUBLE_EQ(table.first_slot(0).value, 2.5e-4);
-  // Each site's record begins on its own 64-byte line.
-  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&table.first_slot(1)) % 64, 0u);
   const int last = table.first_slot(0).site;
   EXPECT_EQ(wk::choose_hop(h, last, 0.0), 0);
   EXPECT_EQ(wk::choose_hop(h, last, 0.2499999), 0);
