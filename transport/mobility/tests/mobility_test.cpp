@@ -367,9 +367,10 @@ TEST(Analysers, UnsoundInputsAreRefusedAndLeaveNoStaleResult) {
   };
   const std::string vectors = "vector_a 1 0 0\nvector_b 0 1 0\nvector_c 0 0 1\n";
   const std::string rest = "temp 300\ntsimu 1\ntsnap 0.1\n";
-  auto config = [](const std::string& text) {
-    return [text](const TempDir& d) { d.write("config.txt", text); };
+  auto file = [](const std::string& name, const std::string& text) {
+    return [name, text](const TempDir& d) { d.write(name, text); };
   };
+  auto config = [&](const std::string& text) { return file("config.txt", text); };
   const std::vector<Case> cases = {
       {QUASK_CT_AXISMOB_EXE, "infinite vector component",
        config("vector_a 1 0 0\nvector_b 0 5.6 inf\nvector_c 0 0 1\n" + rest),
@@ -384,10 +385,10 @@ TEST(Analysers, UnsoundInputsAreRefusedAndLeaveNoStaleResult) {
       {QUASK_CT_MSDMOB_EXE, "NaN tsnap", config("tsimu 1\ntsnap nan\n"),
        "key tsnap of config.txt (line 2) is not a finite number"},
       {QUASK_CT_MSDMOB_TSCAN_EXE, "NaN in temp.inp",
-       [](const TempDir& d) { d.write("temp.inp", "NaN K\n"); },
+       file("temp.inp", "NaN K\n"),
        "temp.inp record 1 holds a number that is not finite"},
       {QUASK_CT_AXISMOB_EXE, "track coordinate 1e309",
-       [](const TempDir& d) { d.write("track/track0002.dat", "0.1 1e309 0 0 0 1\n"); },
+       file("track/track0002.dat", "0.1 1e309 0 0 0 1\n"),
        "track/track0002.dat record 1 holds a number that is not finite"},
       {QUASK_CT_AXISMOB_EXE, "track coordinate 1e308",
        [](const TempDir& d) {
@@ -396,7 +397,7 @@ TEST(Analysers, UnsoundInputsAreRefusedAndLeaveNoStaleResult) {
        },
        "the mobility or its error is not a finite number"},
       {QUASK_CT_ANGLEMOB_EXE, "NaN track time",
-       [](const TempDir& d) { d.write("track/track0001.dat", "nan 0 0 0 0 1\n"); },
+       file("track/track0001.dat", "nan 0 0 0 0 1\n"),
        "track/track0001.dat record 1 holds a number that is not finite"},
       {QUASK_CT_MSDMOB_EXE, "FIFO as SIMU.dat",
        [](const TempDir& d) {
