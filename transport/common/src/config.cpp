@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "quask/errors.hpp"
+#include "quask/fortran_format.hpp"
 
 namespace quask::transport {
 

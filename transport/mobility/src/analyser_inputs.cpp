@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
+#include "quask/run_outputs.hpp"
 #include "quask/transport/config.hpp"
 #include "quask/transport/generated_text.hpp"
 #include "quask/transport/run_files.hpp"
@@ -33,6 +35,7 @@ AnalyserSettings read_analyser_config(const AnalyserKeys& wanted) {
   keys.push_back({"tsnap", Match::Prefix, {s.tsnap}, {}});
   if (wanted.dimen) keys.push_back({"dimen", Match::Prefix, {s.dimen}, {}});
   transport::read_config(file, keys);
+  transport::require_finite_keys(file, keys);
   for (const char* required : {"tsimu", "tsnap"})
     if (transport::find_key(keys, required)->set_at == 0) transport::missing_key(file, required);
   if (wanted.vectors) {
@@ -44,6 +47,13 @@ AnalyserSettings read_analyser_config(const AnalyserKeys& wanted) {
     throw Fatal(" Error: dimen must be 1, 2 or 3 (config.txt gives " + std::to_string(s.dimen) +
                 ")");
   return s;
+}
+
+void clear_analyser_outputs(const std::vector<std::string>& outputs) {
+  std::vector<std::string> inputs = {"config.txt", "charge.inp", "temp.inp", "SIMU.dat",
+                                     "delta.inp"};
+  for (int w = 1; w <= 9999; ++w) inputs.push_back(track_name(w));
+  clear_run_outputs(outputs, inputs);
 }
 
 std::string read_charge_word() {
@@ -70,7 +80,10 @@ double read_temp_inp() {
 void require_temperature(double temp, bool set, const char* source) {
   if (!set) throw Fatal(std::string(" Error: key temp is not set in ") + source);
   if (!(temp > 0.0) || !std::isfinite(temp))
-    throw Fatal(std::string(" Error: the temperature of ") + source + " must be positive");
+    throw Fatal(std::string(" Error: ") +
+                (std::string(source) == "config.txt" ? "key temp of config.txt"
+                                                     : std::string("the temperature of ") + source) +
+                " must be a number above 0 (temperature, K); it is" + fortran::list_write(temp));
 }
 
 int read_walk_total() {
@@ -94,6 +107,9 @@ Tracks read_tracks(int M, int N, bool with_r2) {
   Tracks t;
   t.M = M;
   t.N = N;
+  // Positions and squared distances read, and one measure per direction.
+  check_memory(static_cast<double>(M) * N * (sizeof(Vec3) + 2 * sizeof(double)),
+               "the track tables", "tsimu / tsnap or the number of walks in SIMU.dat");
   const std::size_t total = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
   t.time.resize(static_cast<std::size_t>(M));
   t.x.resize(total);

@@ -35,13 +35,19 @@ struct AnalyserSettings {
 // give at least one snapshot; dimen must lie in 1 .. 3.
 AnalyserSettings read_analyser_config(const AnalyserKeys& keys);
 
+// Refuses an output that is one of the analysers' inputs (the track files
+// of walks 1 .. 9999 included) through any name or link, then removes the
+// outputs of an earlier run, before any input is read.
+void clear_analyser_outputs(const std::vector<std::string>& outputs);
+
 // The first word of `charge.inp`.
 std::string read_charge_word();
 // Stops the run unless the word is e or h.
 void require_carrier(const std::string& word);
 // The first value of `temp.inp`.
 double read_temp_inp();
-// Stops the run unless the temperature is positive and finite.
+// Stops the run unless the temperature is set, positive and finite (naming
+// the key temp of config.txt or the file temp.inp).
 void require_temperature(double temp, bool set, const char* source);
 // The walk total N, the second value of `SIMU.dat` (1 .. 9999).
 int read_walk_total();
@@ -51,7 +57,8 @@ std::string track_name(int walk);
 
 // The first M records of the tracks of walks 1 .. N: the times (of the
 // last walk read) and the columns x, y, z, and r^2 when `with_r2`. Each
-// value must be a finite number.
+// value must be a finite number; tables beyond the machine's memory are
+// refused before they are made.
 struct Tracks {
   int M = 0, N = 0;
   std::vector<double> time;

@@ -31,6 +31,7 @@ int read_angle_step() {
 }  // namespace
 
 int run_anglemob(transport::SeedSource& seeds) {
+  clear_analyser_outputs({kTable});
   const AnalyserSettings s = read_analyser_config({.vectors = true, .temp = true});
   require_carrier(read_charge_word());
   require_temperature(s.temp, s.temp_set, "config.txt");

@@ -1,12 +1,15 @@
 // ct-axismob and ct-axismob-tscan: mobility along a, b and c.
 #include <cmath>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "analyser_inputs.hpp"
 #include "analysers.hpp"
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/transport/generated_text.hpp"
+#include "quask/transport/lattice_vector.hpp"
 
 namespace quask::mobility {
 
@@ -16,6 +19,13 @@ double axis_mobility(double slope, double temp) {
 
 int run_axismob(Twin twin, transport::SeedSource& seeds) {
   const bool plain = twin == Twin::Plain;
+  const char* label[3] = {"-a", "-b", "-c"};
+  std::vector<std::string> outputs;
+  for (const char* l : label) {
+    outputs.push_back(std::string("aver-track") + l + ".dat");
+    outputs.push_back(std::string("mob") + l + ".dat");
+  }
+  clear_analyser_outputs(outputs);
   const AnalyserSettings s = read_analyser_config({.vectors = true, .temp = plain});
   const std::string word = read_charge_word();
   if (plain) {
@@ -36,15 +46,13 @@ int run_axismob(Twin twin, transport::SeedSource& seeds) {
   for (int k = 0; k < 3; ++k) {
     if (!s.cell_set[k])
       throw Fatal(std::string(" Error: key ") + key[k] + " is not set in config.txt");
-    const Vec3& v = s.cell[k];
-    if (!(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > 0.0))
-      throw Fatal(std::string(" Error: the lattice vector ") + key[k] +
-                  " of config.txt has no length");
+    transport::require_vector_length(s.cell[k], key[k], "config.txt");
   }
   const Tracks tracks = read_tracks(s.M, N, false);
   transport::ClockRandom rng(seeds);
-  static const fortran::Format line_format("(a,f20.10,f20.10)");
-  const char* label[3] = {"-a", "-b", "-c"};
+  // All three estimates first: a mobility that is not a finite number
+  // stops the run before any result is written.
+  std::vector<Estimate> estimates;
   for (int i = 0; i < 3; ++i) {
     Vec3 d = s.cell[i];
     const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -55,8 +63,12 @@ int run_axismob(Twin twin, transport::SeedSource& seeds) {
       const double p = x[0] * d[0] + x[1] * d[1] + x[2] * d[2];
       c.r2[k] = p * p;
     }
-    const Estimate e = estimate_mobility(
-        c, [temp](double slope) { return axis_mobility(slope, temp); }, rng);
+    estimates.push_back(estimate_mobility(
+        c, [temp](double slope) { return axis_mobility(slope, temp); }, rng));
+  }
+  static const fortran::Format line_format("(a,f20.10,f20.10)");
+  for (int i = 0; i < 3; ++i) {
+    const Estimate& e = estimates[static_cast<std::size_t>(i)];
     write_mean_curve(std::string("aver-track") + label[i] + ".dat", tracks.time, e.mean);
     const std::string line =
         line_format(std::string("mob") + label[i] + "/error[cm^2/Vs]:", e.mobility, e.error);

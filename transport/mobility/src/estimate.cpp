@@ -2,8 +2,10 @@
 #include "estimate.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "quask/errors.hpp"
+#include "quask/fortran_format.hpp"
 
 namespace quask::mobility {
 
@@ -48,7 +50,8 @@ Estimate estimate_mobility(const Curves& c, const Conversion& convert,
     for (double& v : sample) v /= static_cast<double>(c.N);
     mob[b] = convert(slope_through_origin(sample.data(), c.time));
   }
-  double lo = 999999.0, hi = -999999.0;
+  // The range starts from the first resample, so it is right at any size.
+  double lo = mob[0], hi = mob[0];
   for (double m : mob)
     if (m < lo) lo = m;
   for (double m : mob)
@@ -57,6 +60,11 @@ Estimate estimate_mobility(const Curves& c, const Conversion& convert,
   e.mean = mean_curve(c);
   e.mobility = convert(slope_through_origin(e.mean.data(), c.time));
   e.error = (hi - lo) / 2.0;
+  if (!std::isfinite(e.mobility) || !std::isfinite(e.error) ||
+      !std::all_of(mob, mob + kResamples, [](double m) { return std::isfinite(m); }))
+    throw Fatal(" Error: the mobility or its error is not a finite number (" +
+                fortran::list_write(e.mobility, e.error) +
+                "); check the temperature and the track files");
   return e;
 }
 

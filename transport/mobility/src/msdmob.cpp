@@ -15,6 +15,7 @@ double msd_mobility(double slope, double temp, int dimen) {
 
 int run_msdmob(Twin twin, transport::SeedSource& seeds) {
   const bool plain = twin == Twin::Plain;
+  clear_analyser_outputs({"aver-track.dat", "mob.dat"});
   AnalyserSettings s = read_analyser_config({.temp = plain, .dimen = true});
   double temp = 300.0;
   if (plain) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/test_support.hpp"
+#include "walk_fixture.hpp"
 
 namespace mb = quask::mobility;
 namespace qt = quask::transport;
@@ -251,7 +253,13 @@ TEST(Analysers, RefusalsGiveAMessageAndANonZeroStatus) {
     EXPECT_NE(res.status, 0) << c.name;
     EXPECT_NE((c.on_stderr ? res.err : res.out).find(c.message), std::string::npos)
         << c.name << ": " << res.out << res.err;
-    EXPECT_EQ(dir.read("mob.dat"), "old\n") << c.name;
+    // The result of an earlier run goes before the inputs are read; another
+    // analyser's result stays.
+    const bool msd = std::string(c.exe).find("msdmob") != std::string::npos;
+    EXPECT_EQ(dir.exists("mob.dat"), !msd) << c.name;
+    if (!msd) {
+      EXPECT_EQ(dir.read("mob.dat"), "old\n") << c.name;
+    }
     EXPECT_FALSE(dir.exists("mob-a.dat")) << c.name;
     if (c.name == "missing track") {
       EXPECT_FALSE(dir.exists("track/track0002.dat"));  // never created
@@ -310,7 +318,7 @@ TEST(AngleMob, GridOfDirections) {
   EXPECT_EQ(rows.back()[1], "175");
 }
 
-TEST(AngleMob, ACancelledGridLeavesTheHeaderAloneAndARejectedCarrierTouchesNothing) {
+TEST(AngleMob, ACancelledGridLeavesTheHeaderAloneAndARejectedCarrierNoOldTable) {
   TempDir dir("ct-anglemob");
   dir.write("config.txt", "temp 300\ntsimu 1\ntsnap 0.1\n");
   dir.write("charge.inp", "e\n");
@@ -326,5 +334,137 @@ TEST(AngleMob, ACancelledGridLeavesTheHeaderAloneAndARejectedCarrierTouchesNothi
   dir.write("charge.inp", "electron\n");
   res = run_in(dir.path(), {QUASK_CT_ANGLEMOB_EXE}, true);
   EXPECT_NE(res.status, 0);
-  EXPECT_EQ(dir.read("mob-direction-all.dat"), "old\n");
+  EXPECT_FALSE(dir.exists("mob-direction-all.dat"));
+}
+
+TEST(Estimate, TwoIdenticalWalksAtAHighMobilityHaveNoError) {
+  // Every resample is the same walk twice: the error is 0 at any size.
+  for (double mu : {5.0, 999999.0, 2e6, 5e9}) {
+    TempDir dir("ct-msdmob");
+    dir.write("config.txt", "tsimu 1\ntsnap 0.1\ntemp 300\n");
+    dir.write("SIMU.dat", "1 2\n");
+    write_linear_tracks(dir, mu / 1e-7 * (6 * 8.62e-5 * 300), 2);
+    const auto res = run_in(dir.path(), {QUASK_CT_MSDMOB_EXE});
+    ASSERT_EQ(res.status, 0) << res.out;
+    const auto w = quask::test_support::words(res.out);
+    ASSERT_EQ(w.size(), 3u) << res.out;
+    EXPECT_NEAR(std::stod(w[1]), mu, mu * 1e-9);
+    EXPECT_EQ(std::stod(w[2]), 0.0) << mu;
+  }
+}
+
+// Numbers that are not finite or cannot be right, inputs that are not
+// files, outputs that are inputs and tables beyond the machine's memory:
+// each refused with its message, every input left as it was, and no result
+// of an earlier run left under the result's names.
+TEST(Analysers, UnsoundInputsAreRefusedAndLeaveNoStaleResult) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* exe;
+    std::string name;
+    std::function<void(const TempDir&)> spoil;
+    std::string message;
+  };
+  const std::string vectors = "vector_a 1 0 0\nvector_b 0 1 0\nvector_c 0 0 1\n";
+  const std::string rest = "temp 300\ntsimu 1\ntsnap 0.1\n";
+  auto file = [](const std::string& name, const std::string& text) {
+    return [name, text](const TempDir& d) { d.write(name, text); };
+  };
+  auto config = [&](const std::string& text) { return file("config.txt", text); };
+  const std::vector<Case> cases = {
+      {QUASK_CT_AXISMOB_EXE, "infinite vector component",
+       config("vector_a 1 0 0\nvector_b 0 5.6 inf\nvector_c 0 0 1\n" + rest),
+       "key vector_b of config.txt (line 2) is not a finite number"},
+      {QUASK_CT_AXISMOB_EXE, "vector whose square overflows",
+       config("vector_a 1 0 0\nvector_b 0 1e200 0\nvector_c 0 0 1\n" + rest),
+       "the lattice vector vector_b of config.txt is too long"},
+      {QUASK_CT_AXISMOB_EXE, "tiny temperature", config(vectors + "temp 1e-310\ntsimu 1\ntsnap 0.1\n"),
+       "the mobility or its error is not a finite number"},
+      {QUASK_CT_MSDMOB_EXE, "negative temperature", config("temp -300\ntsimu 1\ntsnap 0.1\n"),
+       "key temp of config.txt must be a number above 0"},
+      {QUASK_CT_MSDMOB_EXE, "NaN tsnap", config("tsimu 1\ntsnap nan\n"),
+       "key tsnap of config.txt (line 2) is not a finite number"},
+      {QUASK_CT_MSDMOB_TSCAN_EXE, "NaN in temp.inp",
+       file("temp.inp", "NaN K\n"),
+       "temp.inp record 1 holds a number that is not finite"},
+      {QUASK_CT_AXISMOB_EXE, "track coordinate 1e309",
+       file("track/track0002.dat", "0.1 1e309 0 0 0 1\n"),
+       "track/track0002.dat record 1 holds a number that is not finite"},
+      {QUASK_CT_AXISMOB_EXE, "track coordinate 1e308",
+       [](const TempDir& d) {
+         std::string t = d.read("track/track0002.dat");
+         d.write("track/track0002.dat", "0.1 1e308 0 0 0 1" + t.substr(t.find('\n')));
+       },
+       "the mobility or its error is not a finite number"},
+      {QUASK_CT_ANGLEMOB_EXE, "NaN track time",
+       file("track/track0001.dat", "nan 0 0 0 0 1\n"),
+       "track/track0001.dat record 1 holds a number that is not finite"},
+      {QUASK_CT_MSDMOB_EXE, "FIFO as SIMU.dat",
+       [](const TempDir& d) {
+         fs::remove(d.file("SIMU.dat"));
+         ASSERT_EQ(::mkfifo(d.file("SIMU.dat").c_str(), 0600), 0);
+       },
+       "SIMU.dat is not a regular file"},
+      {QUASK_CT_MSDMOB_EXE, "result a link to a track",
+       [](const TempDir& d) {
+         fs::remove(d.file("mob.dat"));
+         fs::create_symlink("track/track0001.dat", d.file("mob.dat"));
+       },
+       "the output mob.dat is the input track/track0001.dat"},
+      {QUASK_CT_AXISMOB_EXE, "mean curve a hard link to config.txt",
+       [](const TempDir& d) {
+         fs::remove(d.file("aver-track-b.dat"));
+         fs::create_hard_link(d.file("config.txt"), d.file("aver-track-b.dat"));
+       },
+       "the output aver-track-b.dat is the input config.txt"},
+      {QUASK_CT_MSDMOB_EXE, "tracks beyond the memory",
+       [](const TempDir& d) {
+         d.write("config.txt", "tsimu 1e7\ntsnap 0.1\n");
+         d.write("SIMU.dat", "1 9999\n");
+       },
+       "the track tables needs"},
+  };
+  const std::vector<std::string> results = {"mob.dat",         "aver-track.dat",  "mob-a.dat",
+                                            "mob-b.dat",       "mob-c.dat",       "aver-track-a.dat",
+                                            "aver-track-b.dat", "aver-track-c.dat", "mob-direction-all.dat"};
+  for (const Case& c : cases) {
+    TempDir dir("ct-mob");
+    dir.write("config.txt", vectors + rest);
+    dir.write("charge.inp", "e\n");
+    dir.write("temp.inp", "300 K\n");
+    dir.write("delta.inp", "90\n");
+    dir.write("SIMU.dat", "1 3\n");
+    write_linear_tracks(dir, 2.0);
+    for (const std::string& r : results) dir.write(r, "old\n");
+    c.spoil(dir);
+    const auto inputs_before = walk_fixture::folder_texts(dir.path());
+    const auto tracks_before = walk_fixture::folder_texts(dir.file("track"));
+    const auto res = run_in(dir.path(), {c.exe}, false, 20);
+    EXPECT_EQ(res.status, 1) << c.name;
+    EXPECT_NE(res.out.find(c.message), std::string::npos) << c.name << ": " << res.out;
+    EXPECT_EQ(walk_fixture::folder_texts(dir.file("track")), tracks_before) << c.name;
+    const bool refused_link = c.name.find("link") != std::string::npos;
+    auto after = walk_fixture::folder_texts(dir.path());
+    // This analyser's results are gone (a refused link stays as it was);
+    // the other analysers' are untouched.
+    const std::string exe = c.exe;
+    const std::vector<std::string> own =
+        exe == QUASK_CT_AXISMOB_EXE
+            ? std::vector<std::string>{"mob-a.dat", "mob-b.dat", "mob-c.dat", "aver-track-a.dat",
+                                       "aver-track-b.dat", "aver-track-c.dat"}
+        : exe == QUASK_CT_ANGLEMOB_EXE ? std::vector<std::string>{"mob-direction-all.dat"}
+                                       : std::vector<std::string>{"mob.dat", "aver-track.dat"};
+    if (!refused_link) {
+      for (const std::string& r : own) {
+        // ct-anglemob writes the table's header before it reads the tracks.
+        if (r == "mob-direction-all.dat" && dir.exists(r)) {
+          EXPECT_EQ(dir.read(r), "fai thet xx yy zz mob error[cm^2/Vs]:\n") << c.name;
+        } else {
+          EXPECT_FALSE(dir.exists(r)) << c.name << " " << r;
+        }
+        after[r] = inputs_before.at(r);
+      }
+    }
+    EXPECT_EQ(after, inputs_before) << c.name;
+  }
 }

@@ -2,10 +2,12 @@
 #include "supercell.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <tuple>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 
@@ -138,9 +140,20 @@ Supercell build_supercell(const UnitCell& uc, const Lattice& lattice) {
   const auto& s = lattice.scell;
   for (int k = 0; k < 3; ++k)
     for (int r = 0; r < 3; ++r) sc.dcell[k][r] = s[k] * lattice.vec[k][r];
-  const long long n = static_cast<long long>(s[0]) * sc.numol * s[1] * s[2];
-  if (n > std::numeric_limits<int>::max() / 64)
-    throw Fatal(" Error: the supercell of " + std::to_string(n) + " sites is too large");
+  const double sites = static_cast<double>(s[0]) * sc.numol * s[1] * s[2];
+  // Per site its position, type, cell, links and about 50 characters of
+  // text per record of SSYS.dat.
+  double links = 0;
+  for (const UnitMolecule& m : uc.mol) links += static_cast<double>(m.dx.size());
+  check_memory(sites * (sizeof(Vec3) + 4 * sizeof(int) + 64) +
+                   links * (sites / sc.numol) * (sizeof(int) + 64),
+               "the supercell", "super-cell");
+  if (sites > std::numeric_limits<int>::max() / 64) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0f", sites);
+    throw Fatal(std::string(" Error: the supercell of ") + text + " sites is too large");
+  }
+  const long long n = static_cast<long long>(sites);
   sc.nmol = static_cast<int>(n);
   sc.xmol.resize(static_cast<std::size_t>(n));
   sc.type.resize(static_cast<std::size_t>(n));

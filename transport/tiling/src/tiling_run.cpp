@@ -5,9 +5,11 @@
 
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
+#include "quask/run_outputs.hpp"
 #include "quask/strings.hpp"
 #include "quask/transport/config.hpp"
 #include "quask/transport/generated_text.hpp"
+#include "quask/transport/lattice_vector.hpp"
 #include "quask/transport/run_files.hpp"
 
 namespace quask::tiling {
@@ -39,8 +41,10 @@ Lattice read_lattice(const transport::ConfigFile& file) {
        }},
   };
   transport::read_config(file, keys);
+  transport::require_finite_keys(file, keys);
   for (const ConfigKey& k : keys)
     if (k.set_at == 0) transport::missing_key(file, k.name);
+  for (int k = 0; k < 3; ++k) transport::require_vector_length(l.vec[k], keys[k].name, file.path);
   for (int k = 0; k < 3; ++k) {
     if (l.scell[k] < 1)
       throw Fatal(
@@ -63,6 +67,8 @@ UnitCell read_sys(const std::string& path) {
   r(word, numol);
   r(word, uc.maxnei);
   if (numol < 1) throw Fatal(" Error: " + path + " holds no molecule");
+  // A molecule's record holds five values at least ("w 0 0 0 0").
+  transport::check_record_count(numol, path, 10);
   uc.mol.resize(static_cast<std::size_t>(numol));
   for (int i = 0; i < numol; ++i) {
     UnitMolecule& m = uc.mol[i];
@@ -71,6 +77,8 @@ UnitCell read_sys(const std::string& path) {
     if (nnei < 0 || nnei > uc.maxnei)
       throw Fatal(" Error: molecule " + std::to_string(i + 1) + " of " + path + " has " +
                   std::to_string(nnei) + " neighbours; MAXNEI is " + std::to_string(uc.maxnei));
+    // A neighbour record holds four values at least ("1 0 0 0").
+    transport::check_record_count(nnei, path, 8);
     m.dx.resize(static_cast<std::size_t>(nnei));
     for (Vec3& d : m.dx) {
       int other = 0;
@@ -81,6 +89,8 @@ UnitCell read_sys(const std::string& path) {
 }
 
 int run_tiling() {
+  // An SSYS.dat of an earlier run goes before anything is read.
+  clear_run_outputs({"SSYS.dat"}, {"config.txt", "SYS.dat"});
   transport::ConfigFile config;
   if (!transport::load_config("config.txt", 100, config))
     throw Fatal("***** CONFIG.TXT NOT FOUND *****");

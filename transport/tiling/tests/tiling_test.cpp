@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 
 #include <cmath>
 #include <map>
@@ -7,6 +11,7 @@
 #include "quask/test_support.hpp"
 #include "supercell.hpp"
 #include "tiling_run.hpp"
+#include "walk_fixture.hpp"
 
 namespace tl = quask::tiling;
 using quask::test_support::read_lines;
@@ -180,9 +185,13 @@ TEST_F(TilingProgram, WritesTheSupercellAndEchoesTheKeysAsTyped) {
             "\n");
 }
 
-TEST_F(TilingProgram, RefusalsWriteNothing) {
+// Every refusal leaves the inputs as they were and no SSYS.dat of an
+// earlier run behind.
+TEST_F(TilingProgram, RefusalsLeaveNoSupercellFile) {
+  namespace fs = std::filesystem;
   struct Case {
     std::string config, sys, message;
+    std::function<void(const TempDir&)> also = {};
   };
   const std::string cfg = "vector_a 6 0 0\nvector_b 0 7 0\nvector_c 0 0 8\n";
   const std::string sys1 =
@@ -196,15 +205,57 @@ TEST_F(TilingProgram, RefusalsWriteNothing) {
       {cfg + "super-cell 1.5 1 1\n", sys1, "cannot read the value of key super-cell"},
       {cfg + "super-cell 1 1 1\n", sys1, "no site of the supercell lies at neighbour 1 of site 1"},
       {cfg + "super-cell 1 1 1\n", "MOLECULE  1\nMAXNEI  1\n", "SYS.dat ends early"},
+      {"vector_a 6 0 0\nvector_b 0 nan 0\nvector_c 0 0 8\nsuper-cell 2 2 2\n", sys1,
+       "key vector_b of config.txt (line 2) is not a finite number"},
+      {"vector_a 6 0 0\nvector_b 0 1e200 0\nvector_c 0 0 8\nsuper-cell 2 2 2\n", sys1,
+       "the lattice vector vector_b of config.txt is too long"},
+      {"vector_a 6 0 0\nvector_b 0 7 0\nvector_c 0 0 0\nsuper-cell 2 2 2\n", sys1,
+       "the lattice vector vector_c of config.txt has no length"},
+      {cfg + "super-cell 1 1 1\n", "MOLECULE  100000000\nMAXNEI  1\n",
+       "SYS.dat announces 100000000 records"},
+      {cfg + "super-cell 1 1 1\n",
+       "MOLECULE  1\nMAXNEI  100000000\nNEIGHBOR 100000000 0 0 0\n 1 12 0 0 12\n",
+       "SYS.dat announces 100000000 records"},
+      {cfg + "super-cell 2000 2000 2000\n", sys1, "the supercell needs"},
+      {cfg + "super-cell 2 2 2\n", sys1, "SYS.dat is not a regular file",
+       [](const TempDir& d) {
+         fs::remove(d.file("SYS.dat"));
+         ASSERT_EQ(::mkfifo(d.file("SYS.dat").c_str(), 0600), 0);
+       }},
   };
   for (const Case& c : cases) {
     TempDir d("ct-tiling");
     if (!c.config.empty()) d.write("config.txt", c.config);
     if (!c.sys.empty()) d.write("SYS.dat", c.sys);
     d.write("SSYS.dat", "old\n");
-    const auto res = run_in(d.path(), {QUASK_CT_TILING_EXE});
-    EXPECT_NE(res.status, 0) << c.message;
+    if (c.also) c.also(d);
+    const auto before = walk_fixture::folder_texts(d.path());
+    const auto res = run_in(d.path(), {QUASK_CT_TILING_EXE}, false, 20);
+    EXPECT_EQ(res.status, 1) << c.message;
     EXPECT_NE(res.out.find(c.message), std::string::npos) << res.out;
-    EXPECT_EQ(d.read("SSYS.dat"), "old\n");
+    EXPECT_FALSE(d.exists("SSYS.dat")) << c.message;
+    auto after = walk_fixture::folder_texts(d.path());
+    after["SSYS.dat"] = "old\n";
+    EXPECT_EQ(after, before) << c.message;
+  }
+}
+
+TEST_F(TilingProgram, AnOutputThatIsAnInputIsRefused) {
+  namespace fs = std::filesystem;
+  dir.write("config.txt", "vector_a 6 0 0\nvector_b 0 7 0\nvector_c 0 0 8\nsuper-cell 2 1 1\n");
+  const std::string sys =
+      "MOLECULE  1\nMAXNEI  1\nNEIGHBOR   1    0.0 0.0 0.0\n 1 6.0 0.0 0.0 6.0\n";
+  dir.write("SYS.dat", sys);
+  for (bool hard : {false, true}) {
+    fs::remove(dir.file("SSYS.dat"));
+    if (hard)
+      fs::create_hard_link(dir.file("SYS.dat"), dir.file("SSYS.dat"));
+    else
+      fs::create_symlink("SYS.dat", dir.file("SSYS.dat"));
+    const auto res = run();
+    EXPECT_EQ(res.status, 1);
+    EXPECT_NE(res.out.find("the output SSYS.dat is the input SYS.dat"), std::string::npos)
+        << res.out;
+    EXPECT_EQ(dir.read("SYS.dat"), sys);
   }
 }

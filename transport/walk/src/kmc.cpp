@@ -34,9 +34,7 @@ WalkRecord run_walks(const HopTable& table, const WalkPlan& plan, transport::Clo
   rec.tstep.assign(nstep * nsimu, 0.0);
   rec.xstep.assign(nstep * nsimu, {0.0, 0.0, 0.0});
 
-  const SiteHops* sites = table.sites.data();
-  const double* cum = table.cum.data();
-  const HopMove* moves = table.moves.data();
+  const HopSlot* records = table.records();
   const Vec3* displacements = table.displacements.data();
   const auto stride = static_cast<std::size_t>(table.stride);
   const double tsimu = plan.tsimu;
@@ -61,22 +59,21 @@ WalkRecord run_walks(const HopTable& table, const WalkPlan& plan, transport::Clo
         ts[istep - 1] = time * 1e6;
         xs[istep - 1] = {x, y, z};
       }
-      const std::size_t base = static_cast<std::size_t>(site) * stride;
-      __builtin_prefetch(moves + base);
-      const SiteHops& s = sites[site];
-      if (!(s.dt > 0.0)) no_way_out(plan, static_cast<int>(w), site);
+      const HopSlot* rec = records + static_cast<std::size_t>(site) * stride;
+      const double dt = rec->value;
+      if (!(dt > 0.0)) no_way_out(plan, static_cast<int>(w), site);
       rng.more_random();
       const double r = rng.draw();
-      const HopMove& m = moves[base + static_cast<std::size_t>(choose_hop(cum + base, s.last, r))];
-      const double next = time + s.dt;
+      const HopSlot& m = rec[1 + choose_hop(rec + 1, rec->site, r)];
+      const double next = time + dt;
       if (!(next > time)) stalled(plan, static_cast<int>(w), site);
       time = next;
-      time0 += s.dt;
-      const Vec3& d = displacements[m.dx];
+      time0 += dt;
+      const Vec3& d = displacements[m.index];
       x += d[0];
       y += d[1];
       z += d[2];
-      site = m.target;
+      site = m.site;
       if (time0 > tsnap && itrack < ntrack) {
         time0 -= tsnap;
         tt[itrack] = time;

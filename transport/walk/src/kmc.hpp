@@ -38,13 +38,13 @@ struct WalkRecord {
 
 // The hop of a site taken for a draw r in [0, 1): the first whose
 // cumulative probability exceeds r (a draw equal to a cumulative sum moves
-// on), or the last hop of positive rate when rounding leaves r at or above
-// every sum.
+// on), or the fallback hop `last` (the last of positive rate) when rounding
+// leaves r at or above every sum.
 // The sums never decrease, so the position of the first sum above r is the
 // number of sums at or below it, counted without a branch.
-inline int choose_hop(const double* cum, int last, double r) {
+inline int choose_hop(const HopSlot* hops, int last, double r) {
   int k = 0;
-  for (int i = 0; i < last; ++i) k += cum[i] <= r;
+  for (int i = 0; i < last; ++i) k += hops[i].value <= r;
   return k;
 }
 

@@ -1,8 +1,11 @@
 // Writing the track and detail files.
 #include "track_files.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/transport/generated_text.hpp"
 
@@ -41,7 +44,43 @@ std::string detail_text(const WalkRecord& rec, int index) {
   return out;
 }
 
+std::vector<std::string> walk_file_names(int simu0, int nsimu, bool detail) {
+  std::vector<std::string> names;
+  for (int i = 0; i < nsimu; ++i) names.push_back(numbered_file("track", simu0 + i));
+  if (detail)
+    for (int i = 0; i < nsimu; ++i) names.push_back(numbered_file("detail", simu0 + i));
+  return names;
+}
+
+namespace {
+
+bool finite(double v) { return std::isfinite(v); }
+template <std::size_t n>
+bool finite(const std::array<double, n>& a) {
+  return std::all_of(a.begin(), a.end(), [](double v) { return std::isfinite(v); });
+}
+
+void require_finite_walks(const WalkRecord& rec, int simu0, int nsimu) {
+  const auto ntrack = static_cast<std::size_t>(rec.ntrack);
+  const auto nstep = static_cast<std::size_t>(rec.nstep);
+  for (int i = 0; i < nsimu; ++i) {
+    const auto w = static_cast<std::size_t>(i);
+    bool ok = true;
+    for (std::size_t j = w * ntrack; ok && j < (w + 1) * ntrack; ++j)
+      ok = finite(rec.ttrack[j]) && finite(rec.xtrack[j]);
+    for (std::size_t j = w * nstep; ok && j < (w + 1) * nstep; ++j)
+      ok = finite(rec.tstep[j]) && finite(rec.xstep[j]);
+    if (!ok)
+      throw Fatal(" Error: walk " + std::to_string(simu0 + i) +
+                  " reached a time or position that is not a finite number (are the hop "
+                  "displacements or rates of the system sensible?); no track file is written");
+  }
+}
+
+}  // namespace
+
 void write_walk_files(const WalkRecord& rec, int simu0, int nsimu) {
+  require_finite_walks(rec, simu0, nsimu);
   for (int i = 0; i < nsimu; ++i)
     transport::write_generated(numbered_file("track", simu0 + i), track_text(rec, i));
   if (rec.nstep > 0)

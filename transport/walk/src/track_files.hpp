@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kmc.hpp"
 
@@ -17,8 +18,14 @@ std::string numbered_file(const char* stem, int walk);
 std::string track_text(const WalkRecord& rec, int index);
 std::string detail_text(const WalkRecord& rec, int index);
 
+// The files of walks simu0 .. simu0 + nsimu - 1: the track files, then the
+// detail files when `detail`.
+std::vector<std::string> walk_file_names(int simu0, int nsimu, bool detail);
+
 // Writes trackNNNN.dat for every walk, then detailNNNN.dat for every walk
-// when nstep > 0; each file is written whole and renamed into place.
+// when nstep > 0; each file is written whole and renamed into place. A
+// walk whose time or position is not a finite number (displacements too
+// large to add up) stops the run before any file is written.
 void write_walk_files(const WalkRecord& rec, int simu0, int nsimu);
 
 }  // namespace quask::walk

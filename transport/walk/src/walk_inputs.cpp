@@ -63,8 +63,11 @@ void read_settings(const WalkVariant& v, WalkSettings& s) {
     keys.push_back({"temp", Match::Prefix, {s.temp}, echo_real(s.temp, "(a14,f8.4)")});
   keys.push_back({"mol_limit", Match::Prefix, {s.mol_limit}, echo_int(s.mol_limit)});
   transport::read_config(file, keys);
+  transport::require_finite_keys(file, keys);
   for (const char* required : {"tsimu", "tsnap", "nstep"})
     if (transport::find_key(keys, required)->set_at == 0) transport::missing_key(file, required);
+  transport::require_positive_key(file, keys, "tsimu", "simulated time per walk, ns");
+  transport::require_positive_key(file, keys, "tsnap", "time between snapshots, ns");
   s.ntrack = transport::snapshot_count(s.tsimu, s.tsnap);
   if (s.mol_limit < 0 || s.mol_limit > 99)
     throw Fatal(" Error: mol_limit must lie in 0 .. 99 (config.txt)");
@@ -121,10 +124,13 @@ SiteSystem read_sites(const WalkVariant& v) {
   const std::string where = std::string(" Error: ") + v.ssys;
   if (sys.nmol < 1 || sys.nmoltyp < 1 || sys.maxnei < 0)
     throw Fatal(where + ": its first record needs a positive site count and molecule type count");
+  if (sys.nmoltyp > sys.nmol)
+    throw Fatal(where + ": its first record gives more molecule types (" +
+                std::to_string(sys.nmoltyp) + ") than sites (" + std::to_string(sys.nmol) + ")");
+  // Each site takes a record of five values at least ("0 1 0 0 0").
+  transport::check_record_count(sys.nmol, v.ssys, 10);
   sys.type.resize(static_cast<std::size_t>(sys.nmol));
   sys.first.resize(static_cast<std::size_t>(sys.nmol) + 1);
-  sys.target.reserve(static_cast<std::size_t>(sys.nmol) * static_cast<std::size_t>(sys.maxnei));
-  sys.dx.reserve(sys.target.capacity());
   for (int i = 0; i < sys.nmol; ++i) {
     int nnei = 0, type = 0;
     double pos[3];
@@ -159,6 +165,8 @@ int read_pair_count(const std::string& name) {
   int n = 0;
   InputReader(in, name)(n);
   if (n < 0) throw Fatal(" Error: " + name + " gives a negative pair count");
+  // One record per pair follows the count.
+  transport::check_record_count(n, name);
   return n;
 }
 
@@ -189,13 +197,29 @@ std::string type_file(char kind, char carrier, int type, const char* suffix) {
   return std::string(1, kind) + carrier + nn + suffix;
 }
 
-WalkInputs read_walk_inputs(const WalkVariant& v) {
-  WalkInputs in;
-  WalkSettings& s = in.settings;
+WalkSettings read_walk_settings(const WalkVariant& v) {
+  WalkSettings s;
   read_settings(v, s);
   read_carrier(s);
   if (v.temp_file) read_temperature(s);
   read_walk_numbers(s);
+  return s;
+}
+
+std::vector<std::string> walk_input_names(const WalkVariant& v, char carrier) {
+  std::vector<std::string> names = {"config.txt", "charge.inp", "SIMU.inp", v.sys, v.ssys};
+  if (v.temp_file) names.push_back("temp.inp");
+  for (int n = 1; n <= 99; ++n) {
+    names.push_back(type_file('V', carrier, n, v.suffix));
+    names.push_back(type_file('W', carrier, n, v.suffix));
+  }
+  return names;
+}
+
+WalkInputs read_walk_system(const WalkVariant& v, const WalkSettings& settings) {
+  WalkInputs in;
+  in.settings = settings;
+  WalkSettings& s = in.settings;
   const int numol = read_molecule_count(v);
   if (s.mol_limit == 0) s.mol_limit = numol;
   in.system = read_sites(v);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "walk_system.hpp"
 
@@ -40,11 +41,20 @@ struct WalkInputs {
   TypeRates rates;
 };
 
-// Reads everything in the working folder in the programs' order, echoing
-// the recognised config.txt lines and the "nmoltyp/mol_limit" line on
-// standard output. Missing files and bad values stop the run with a
-// message.
-WalkInputs read_walk_inputs(const WalkVariant& v);
+// Reads config.txt, charge.inp, temp.inp (ct-walk-tscan) and SIMU.inp in
+// the programs' order, echoing the recognised config.txt lines on standard
+// output. Missing files and bad values stop the run with a message.
+WalkSettings read_walk_settings(const WalkVariant& v);
+
+// Then the unit-cell table's first record, the supercell system and the
+// pair counts and rates of every type, echoing the "nmoltyp/mol_limit"
+// line. A count that the rest of its file cannot hold is refused before
+// any table is sized by it.
+WalkInputs read_walk_system(const WalkVariant& v, const WalkSettings& s);
+
+// Every file the program may read for a carrier (the type files of all
+// 99 types), for the check of its outputs.
+std::vector<std::string> walk_input_names(const WalkVariant& v, char carrier);
 
 // "VL01_large.dat" and the like: letter V or W, carrier L or H, type 1..99.
 std::string type_file(char kind, char carrier, int type, const char* suffix);

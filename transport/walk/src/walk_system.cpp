@@ -1,6 +1,8 @@
 // Bonds and per-site hop tables of the walk.
 #include "walk_system.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -72,37 +74,51 @@ struct Vec3Bits {
   }
 };
 
+// A walk visits the sites of a large table in no order the memory system
+// can foresee; with huge pages its address translations stay cached. Asked
+// for before the pages are first touched; where the system declines, the
+// table simply stays on ordinary pages.
+void advise_huge_pages(const void* data, std::size_t bytes) {
+  constexpr std::size_t kPage = 4096;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) / kPage * kPage;
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / kPage * kPage;
+  if (end > begin)
+    ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 HopTable build_hop_table(const SiteSystem& sys, const BondTable& bonds) {
   HopTable t;
   std::unordered_map<Vec3, int, Vec3Bits> index;
-  for (int i = 0; i < sys.nmol; ++i) t.stride = std::max(t.stride, sys.nnei(i));
-  const std::size_t stride = static_cast<std::size_t>(t.stride);
-  t.sites.resize(static_cast<std::size_t>(sys.nmol));
-  t.cum.assign(static_cast<std::size_t>(sys.nmol) * stride, 2.0);
-  t.moves.assign(static_cast<std::size_t>(sys.nmol) * stride, {0, 0});
+  int maxnei = 0;
+  for (int i = 0; i < sys.nmol; ++i) maxnei = std::max(maxnei, sys.nnei(i));
+  const std::size_t stride = static_cast<std::size_t>(maxnei) + 1;
+  t.stride = static_cast<int>(stride);
+  // Slots past a site's hops are never read; their sums lie above any draw.
+  const std::size_t nslot = static_cast<std::size_t>(sys.nmol) * stride;
+  t.slots.reserve(nslot);
+  advise_huge_pages(t.slots.data(), nslot * sizeof(HopSlot));
+  t.slots.assign(nslot, {2.0, 0, 0});
+  HopSlot* records = t.slots.data();
   auto rate = [&](int h) { return bonds.rate[bonds.bond_of_hop[h]]; };
   for (int i = 0; i < sys.nmol; ++i) {
     const int first = sys.first[i];
     const int end = sys.first[i + 1];
     double total = 0.0;
     for (int h = first; h < end; ++h) total += rate(h);
-    SiteHops& s = t.sites[i];
-    s.dt = total > 0.0 ? (1.0 / total) * 1e9 : 0.0;
-    s.last = 0;
-    const std::size_t base = i * stride;
+    HopSlot* rec = records + static_cast<std::size_t>(i) * stride;
+    rec[0] = {total > 0.0 ? (1.0 / total) * 1e9 : 0.0, 0, end - first};
     double cum = 0.0;
     for (int h = first; h < end; ++h) {
       const int k = h - first;
       const double w = rate(h);
       cum = k == 0 ? w / total : cum + w / total;
-      t.cum[base + k] = cum;
       const Vec3& d = sys.dx[h];
       const auto [at, added] = index.try_emplace(d, static_cast<int>(t.displacements.size()));
       if (added) t.displacements.push_back(d);
-      t.moves[base + k] = {sys.target[h], at->second};
-      if (w > 0.0) s.last = k;
+      rec[1 + k] = {cum, sys.target[h], at->second};
+      if (w > 0.0) rec[0].site = k;
     }
   }
   return t;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,28 +43,31 @@ struct BondTable {
 // message.
 BondTable build_bonds(const SiteSystem& sys, const TypeRates& rates);
 
-// Where a hop leads: the site reached and its displacement, as an index
-// into the table of distinct displacements (the sites of one molecule type
-// share theirs, so the table is small and the hop record compact).
-struct HopMove {
-  int target;  // site reached, 0-based
-  int dx;      // index into HopTable::displacements
+// The hop data of a site lie together in consecutive 16-byte slots, so a
+// hop reads one place of memory: the first slot holds the site's waiting
+// time, the hop taken when rounding leaves the draw at or above every
+// cumulative sum, and the hop count; each following slot one hop in list
+// order: the cumulative probability up to and including it, the site it
+// reaches and its displacement as an index into the table of distinct
+// displacements (the sites of one molecule type share theirs).
+struct HopSlot {
+  double value;        // first slot: waiting time, ns (not positive: no way out);
+                       // hop slot: cumulative probability
+  std::int32_t site;   // first slot: the fallback hop; hop slot: site reached, 0-based
+  std::int32_t index;  // first slot: hop count; hop slot: displacement index
 };
 
-struct SiteHops {
-  double dt = 0;  // waiting time at the site, ns; not positive: no way out
-  int last = 0;   // hop chosen when the draw is not below any cumulative sum
-};
-
-// Every site has `stride` slots (the largest neighbour count), so the hops
-// of a site are found from its number alone and its sums and moves can be
-// fetched from memory at the same time.
+// Every site has `stride` slots (its first slot and room for the largest
+// neighbour count), so a site's record is found from its number alone.
 struct HopTable {
   int stride = 0;
-  std::vector<SiteHops> sites;
-  std::vector<double> cum;     // [site * stride + k]: probability up to and including hop k
-  std::vector<HopMove> moves;  // [site * stride + k]
+  std::vector<HopSlot> slots;
   std::vector<Vec3> displacements;
+
+  // The record of site 0; site i's record follows i * stride slots later.
+  const HopSlot* records() const { return slots.data(); }
+  const HopSlot& first_slot(int site) const { return records()[std::size_t(site) * stride]; }
+  const HopSlot* hops(int site) const { return &first_slot(site) + 1; }
 };
 
 // Per site: probabilities p(k) = rate(k) / total in hop order, their running

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,16 @@ inline void write_walk_folder(const quask::test_support::TempDir& dir, const std
     dir.write(std::string("V") + carrier + nn + suffix, v_text(static_cast<int>(rates[t].size())));
     dir.write(std::string("W") + carrier + nn + suffix, w_text(rates[t]));
   }
+}
+
+// The text of every regular file of a folder (links followed), by name:
+// taken before and after a run, it shows that no input was changed.
+inline std::map<std::string, std::string> folder_texts(const std::string& dir) {
+  std::map<std::string, std::string> texts;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.is_regular_file())
+      texts[e.path().filename().string()] = quask::test_support::read_text(e.path().string());
+  return texts;
 }
 
 }  // namespace walk_fixture

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <filesystem>
 
 #include "kmc.hpp"
 #include "quask/errors.hpp"
@@ -99,12 +102,11 @@ TEST(HopTable, ProbabilitiesWaitingTimeAndChoice) {
   const auto sys = make_system(
       {{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}}, {1, {{1, {-5, 0, 0}}, {1, {5, 0, 0}}}}}, 1);
   const auto table = wk::build_hop_table(sys, wk::build_bonds(sys, {{1e12, 3e12}}));
-  const auto& s = table.sites[0];
-  EXPECT_DOUBLE_EQ(table.cum[0], 0.25);
-  EXPECT_DOUBLE_EQ(table.cum[1], 1.0);
-  EXPECT_DOUBLE_EQ(s.dt, 2.5e-4);
-  const double* h = &table.cum[0];
-  const int last = s.last;
+  const wk::HopSlot* h = table.hops(0);
+  EXPECT_DOUBLE_EQ(h[0].value, 0.25);
+  EXPECT_DOUBLE_EQ(h[1].value, 1.0);
+  EXPECT_DOUBLE_EQ(table.first_slot(0).value, 2.5e-4);
+  const int last = table.first_slot(0).site;
   EXPECT_EQ(wk::choose_hop(h, last, 0.0), 0);
   EXPECT_EQ(wk::choose_hop(h, last, 0.2499999), 0);
   EXPECT_EQ(wk::choose_hop(h, last, 0.25), 1);  // equal to the sum: the next hop
@@ -113,7 +115,7 @@ TEST(HopTable, ProbabilitiesWaitingTimeAndChoice) {
   const auto zero = make_system(
       {{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}}, {1, {{1, {-5, 0, 0}}, {1, {5, 0, 0}}}}}, 1);
   const auto t2 = wk::build_hop_table(zero, wk::build_bonds(zero, {{1e12, 0.0}}));
-  EXPECT_EQ(wk::choose_hop(&t2.cum[0], t2.sites[0].last, 1.0), 0);
+  EXPECT_EQ(wk::choose_hop(t2.hops(0), t2.first_slot(0).site, 1.0), 0);
 }
 
 namespace {
@@ -192,6 +194,128 @@ TEST(Walk, ASiteWithoutWayOutStopsTheRun) {
   const auto sys = make_system({{1, {{2, {5, 0, 0}}}}, {2, {{1, {-5, 0, 0}}}}}, 2);
   const auto t = wk::build_hop_table(sys, wk::build_bonds(sys, {{0.0}, {0.0}}));
   EXPECT_THROW(walk(t, 1.0, 0.1, 0), quask::Fatal);
+}
+
+// ---- Seeded walks against the walk rules written out step by step ----
+
+namespace {
+
+// One walk after another as the rules read: the rates of the current
+// site's hops, their sum, the probabilities, one draw after the discard,
+// the scan for the first cumulative probability above the draw (the last
+// hop of positive rate when rounding leaves none), the mean waiting time,
+// the move and the snapshot test. A walk goes on until its snapshots and
+// detailed hops are all taken.
+wk::WalkRecord walks_step_by_step(const wk::SiteSystem& sys, const wk::BondTable& bonds,
+                                  const wk::WalkPlan& plan, qt::ClockRandom& rng) {
+  wk::WalkRecord rec;
+  rec.ntrack = plan.ntrack;
+  rec.nstep = plan.nstep;
+  for (int isimu = 0; isimu < plan.nsimu; ++isimu) {
+    int icenter = 0, istep = 0, itrack = 0;
+    double x[3] = {0, 0, 0}, time = 0, time0 = 0;
+    std::vector<double> w, p;
+    for (;;) {
+      ++istep;
+      if (istep <= plan.nstep) {
+        rec.tstep.push_back(time * 1e6);
+        rec.xstep.push_back({x[0], x[1], x[2]});
+      }
+      const int n = sys.nnei(icenter);
+      w.assign(static_cast<std::size_t>(n), 0.0);
+      for (int k = 0; k < n; ++k) w[k] = bonds.rate[bonds.bond_of_hop[sys.first[icenter] + k]];
+      double flagd = 0;
+      for (int k = 0; k < n; ++k) flagd = flagd + w[k];
+      const double totw = flagd;
+      p.assign(static_cast<std::size_t>(n), 0.0);
+      for (int k = 0; k < n; ++k) p[k] = w[k] / totw;
+      rng.more_random();
+      const double r = rng.draw();
+      int flagi = -1;
+      double flagd1 = p[0];
+      for (int k = 0; k < n; ++k) {
+        if (flagd1 > r) {
+          flagi = k;
+          break;
+        }
+        if (k < n - 1) flagd1 = flagd1 + p[k + 1];
+      }
+      if (flagi < 0)
+        for (int k = 0; k < n; ++k)
+          if (w[k] > 0) flagi = k;
+      const double dt = (1 / totw) * 1e9;
+      time = time + dt;
+      time0 = time0 + dt;
+      const int hop = sys.first[icenter] + flagi;
+      for (int c = 0; c < 3; ++c) x[c] = x[c] + sys.dx[hop][c];
+      icenter = sys.target[hop];
+      if (time0 > plan.tsnap && itrack < plan.ntrack) {
+        ++itrack;
+        time0 = time0 - plan.tsnap;
+        rec.ttrack.push_back(time);
+        rec.xtrack.push_back({x[0], x[1], x[2], (x[0] * x[0] + x[1] * x[1]) + x[2] * x[2]});
+        rec.nsteptrack.push_back(istep);
+      }
+      if (time > plan.tsimu && itrack == plan.ntrack && istep >= plan.nstep) break;
+    }
+  }
+  return rec;
+}
+
+// A ring of eight sites of two types: the odd sites (type 1) reach their
+// two nearest neighbours, the even ones (type 2) also the next even sites,
+// so the sites have different neighbour counts; one pair never hops.
+std::vector<walk_fixture::Site> mixed_chain() {
+  std::vector<walk_fixture::Site> s(8);
+  for (int i = 0; i < 8; ++i) {
+    const int site = i + 1;
+    auto at = [](int j) { return (j + 8) % 8 + 1; };
+    s[i].type = site % 2 ? 1 : 2;
+    s[i].links = {{at(i + 1), {4, 0, 0}}, {at(i - 1), {-4, 0, 0}}};
+    if (site % 2 == 0) {
+      s[i].links.push_back({at(i + 2), {8, 0.5, 0}});
+      s[i].links.push_back({at(i - 2), {-8, -0.5, 0}});
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST(Walk, SeededWalksFollowTheRulesDrawForDraw) {
+  struct Case {
+    std::string name;
+    std::vector<walk_fixture::Site> sites;
+    int ntype;
+    wk::TypeRates rates;
+    qt::ClockReading clock;
+  };
+  const std::vector<Case> cases = {
+      {"cubic, still clock", walk_fixture::simple_cubic(3, 5.0), 1,
+       {{1e12, 2e12, 3e12, 4e12, 5e12, 6e12}}, {}},
+      {"cubic, discards before draws", walk_fixture::simple_cubic(3, 5.0), 1,
+       {{1e12, 2e12, 3e12, 4e12, 5e12, 6e12}}, {12, 34, 550}},
+      {"mixed chain", mixed_chain(), 2, {{1e12, 3e12}, {2e12, 5e11, 0.0, 7e12}}, {1, 2, 970}},
+  };
+  for (const Case& c : cases) {
+    const auto sys = make_system(c.sites, c.ntype);
+    const auto bonds = wk::build_bonds(sys, c.rates);
+    const wk::WalkPlan plan{0.02, 0.001, 20, 7, 3, 1};
+    qt::FixedSeedSource s1(7, c.clock), s2(7, c.clock);
+    qt::ClockRandom r1(s1), r2(s2);
+    r1.init_random_seed();
+    r2.init_random_seed();
+    const auto got = wk::run_walks(wk::build_hop_table(sys, bonds), plan, r1);
+    const auto want = walks_step_by_step(sys, bonds, plan, r2);
+    EXPECT_EQ(got.ttrack, want.ttrack) << c.name;
+    EXPECT_EQ(got.xtrack, want.xtrack) << c.name;
+    EXPECT_EQ(got.nsteptrack, want.nsteptrack) << c.name;
+    EXPECT_EQ(got.tstep, want.tstep) << c.name;
+    EXPECT_EQ(got.xstep, want.xstep) << c.name;
+    // The walks moved: the comparison is not between two empty tracks.
+    EXPECT_GT(got.nsteptrack.back(), 100) << c.name;
+    EXPECT_EQ(r1.draw(), r2.draw()) << c.name;  // the same number of draws used
+  }
 }
 
 // ---- The programs ----
@@ -310,6 +434,99 @@ TEST(WalkProgram, RefusalsGiveTheirMessageAndWriteNoTrack) {
     EXPECT_NE((c.on_stderr ? res.err : res.out).find(c.message), std::string::npos)
         << c.name << ": " << res.out << res.err;
     EXPECT_FALSE(dir.exists("track0001.dat")) << c.name;
+  }
+}
+
+// Numbers that are not finite or cannot be right, counts beyond what their
+// file holds, inputs that are not files and outputs that are inputs: each
+// is refused with its message, leaves every input as it was and leaves no
+// track of an earlier run.
+TEST(WalkProgram, UnsoundInputsAreRefusedAndLeaveNoStaleTrack) {
+  namespace fs = std::filesystem;
+  struct Case {
+    std::string name;
+    std::function<void(const TempDir&)> spoil;
+    std::string message;
+    bool before_walk_numbers = false;  // refused before SIMU.inp names the tracks
+  };
+  // Every displacement of the ring replaced by a larger one.
+  auto ssys_with = [](const TempDir& d, const std::string& dx) {
+    std::string t = d.read("SSYS_large.dat");
+    for (std::size_t at; (at = t.find("5.0000")) != std::string::npos;) t.replace(at, 6, dx);
+    d.write("SSYS_large.dat", t);
+  };
+  const std::vector<Case> cases = {
+      {"displacement 1e309",
+       [&](const TempDir& d) { ssys_with(d, "1e309 "); },
+       "SSYS_large.dat record 4 holds a number that is not finite"},
+      {"displacements that add up past the largest number",
+       [&](const TempDir& d) { ssys_with(d, "1e300 "); },
+       "reached a time or position that is not a finite number"},
+      {"NaN tsimu", [](const TempDir& d) { d.write("config.txt", "tsimu nan\ntsnap 0.5\nnstep 0\n"); },
+       "key tsimu of config.txt (line 1) is not a finite number", true},
+      {"infinite temp", [](const TempDir& d) { d.write("config.txt", kConfig + "temp inf\n"); },
+       "key temp of config.txt (line 5) is not a finite number", true},
+      {"negative tsnap",
+       [](const TempDir& d) { d.write("config.txt", "tsimu 2\ntsnap -0.5\nnstep 0\n"); },
+       "key tsnap of config.txt must be a number above 0", true},
+      {"detailed hops beyond the memory",
+       [](const TempDir& d) { d.write("config.txt", "tsimu 2\ntsnap 0.5\nnstep 2000000000\n"); },
+       "the tracks of the walks needs"},
+      {"huge pair count", [](const TempDir& d) { d.write("VL02_large.dat", "100000000\n t\n t\n"); },
+       "VL02_large.dat announces 100000000 records"},
+      {"huge site count",
+       [](const TempDir& d) {
+         std::string t = d.read("SSYS_large.dat");
+         d.write("SSYS_large.dat", "100000000     4     2" + t.substr(t.find('\n')));
+       },
+       "SSYS_large.dat announces 100000000 records"},
+      {"more types than sites",
+       [](const TempDir& d) {
+         std::string t = d.read("SSYS_large.dat");
+         d.write("SSYS_large.dat", "4 999999 2" + t.substr(t.find('\n')));
+       },
+       "more molecule types (999999) than sites (4)"},
+      {"FIFO as the supercell system",
+       [](const TempDir& d) {
+         fs::remove(d.file("SSYS_large.dat"));
+         ASSERT_EQ(::mkfifo(d.file("SSYS_large.dat").c_str(), 0600), 0);
+       },
+       "SSYS_large.dat is not a regular file"},
+      {"track file a link to an input",
+       [](const TempDir& d) {
+         fs::remove(d.file("track0002.dat"));
+         fs::create_symlink("SSYS_large.dat", d.file("track0002.dat"));
+       },
+       "the output track0002.dat is the input SSYS_large.dat"},
+      {"track file a hard link to a rate file",
+       [](const TempDir& d) {
+         fs::remove(d.file("track0001.dat"));
+         fs::create_hard_link(d.file("WL03_large.dat"), d.file("track0001.dat"));
+       },
+       "the output track0001.dat is the input WL03_large.dat"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir("ct-walk");
+    walk_fixture::write_walk_folder(dir, kConfig, ring4(), 4,
+                                    {{1e10, 1e10}, {1e10, 1e10}, {1e10, 1e10}, {1e10, 1e10}});
+    // The tracks of an earlier run of walks 1 and 2.
+    dir.write("track0001.dat", "old\n");
+    dir.write("track0002.dat", "old\n");
+    c.spoil(dir);
+    const auto before = walk_fixture::folder_texts(dir.path());
+    const auto res = run_in(dir.path(), {QUASK_CT_WALK_EXE}, false, 20);
+    EXPECT_EQ(res.status, 1) << c.name;
+    EXPECT_NE(res.out.find(c.message), std::string::npos) << c.name << ": " << res.out;
+    auto after = walk_fixture::folder_texts(dir.path());
+    // A refused link is left alone; the tracks of an earlier run go as soon
+    // as SIMU.inp names them.
+    const bool refused_link = c.name.find("link") != std::string::npos;
+    if (!refused_link && !c.before_walk_numbers) {
+      EXPECT_FALSE(dir.exists("track0001.dat")) << c.name;
+      EXPECT_FALSE(dir.exists("track0002.dat")) << c.name;
+      for (const char* old : {"track0001.dat", "track0002.dat"}) after[old] = before.at(old);
+    }
+    EXPECT_EQ(after, before) << c.name;
   }
 }
 
