@@ -62,18 +62,21 @@ void write_pair_job(const std::string& path, const SetupSettings& s, const std::
                     const std::string& mm) {
   GeneratedText f(path);
   write_job_header(f, s, s.ppn, EchoForm::AfterVariable, ExportLine::None, "pair" + nn + "-" + mm);
-  f.lines({"if [ ${QUASK_ROOT}x != \"x\" ]; then",
-           "  echo   QUASK_ROOT=$QUASK_ROOT",
-           "  source $QUASK_ROOT/bin/.environment",
+  // A failed Gaussian run skips the couplings, and a failed coupling
+  // leaves no result file: the marker line at the end is always reached.
+  f.lines({"if [ \"${QUASK_ROOT}x\" != \"x\" ]; then",
+           "  echo   QUASK_ROOT=\"$QUASK_ROOT\"",
+           "  source \"$QUASK_ROOT/bin/.environment\"",
            "  ",
            "  echo \"Starting Gaussian run at\" `date`",
-           "  g09 mol1.com",
-           "  g09 mol2.com",
-           "  g09 2mol.com",
-           "  echo \"Finished Gaussian run at\" `date`",
-           "  ",
-           "  ct-coupling.exe < H.inp 1> H.inf 2> stderr.out",
-           "  ct-coupling.exe < L.inp 1> L.inf 2> stderr.out",
+           "  g09 mol1.com &&",
+           "  g09 mol2.com &&",
+           "  g09 2mol.com &&",
+           "  echo \"Finished Gaussian run at\" `date` &&",
+           "  {",
+           "  ct-coupling.exe < H.inp 1> H.inf 2> stderr.out || rm -f H.inf",
+           "  ct-coupling.exe < L.inp 1> L.inf 2> stderr.out || rm -f L.inf",
+           "  }",
            "else",
            "  echo \"Please define the variable QUASK_ROOT in ~/.bashrc\"",
            "fi"});
