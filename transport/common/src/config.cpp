@@ -113,6 +113,17 @@ const ConfigKey* find_key(const std::vector<ConfigKey>& keys, std::string_view n
   return nullptr;
 }
 
+std::string valid_words_line(std::string_view key, std::initializer_list<std::string_view> words) {
+  std::string line = " Valid values of " + std::string(key) + ":";
+  const char* separator = " ";
+  for (std::string_view w : words) {
+    line += separator;
+    line += w;
+    separator = ", ";
+  }
+  return line;
+}
+
 void missing_key(const ConfigFile& file, std::string_view key) {
   throw Fatal(" Error: key " + std::string(key) + " is not set in " + file.path);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/list_read.hpp"
 
@@ -13,13 +14,26 @@ namespace quask::transport {
 
 std::string molecule_file_name(int n) { return "mol" + std::to_string(n) + ".mol"; }
 
-int probe_molecule_files(std::ostream& out) {
+int count_molecule_files() {
   for (int n = 1; n <= kMaxMolecules; ++n) {
     struct stat st {};
     if (::stat(molecule_file_name(n).c_str(), &st) != 0) return n - 1;
-    out << "mol" << n << ".mol exist\n";
   }
   return kMaxMolecules;
+}
+
+std::vector<std::string> molecule_file_names() {
+  std::vector<std::string> names;
+  for (int n = 1, count = count_molecule_files(); n <= count; ++n) {
+    names.push_back(molecule_file_name(n));
+  }
+  return names;
+}
+
+int probe_molecule_files(std::ostream& out) {
+  const int count = count_molecule_files();
+  for (int n = 1; n <= count; ++n) out << "mol" << n << ".mol exist\n";
+  return count;
 }
 
 namespace {
@@ -43,6 +57,7 @@ bool read_count(const std::string& line, int& count) {
 }  // namespace
 
 Molecule read_molecule_file(const std::string& path) {
+  refuse_irregular_input(path, "molecule file");
   std::ifstream in(path);
   if (!in) throw Fatal(" Error: cannot open the molecule file " + path);
   fortran::ListReader reader(in);

@@ -6,7 +6,39 @@
 #include <cmath>
 #include <utility>
 
+#include "quask/errors.hpp"
+
 namespace quask::transport {
+
+void require_unit_cell(const Lattice& lattice, const std::string& file) {
+  static const char* const kKeys[3] = {"vector_a", "vector_b", "vector_c"};
+  std::array<Vec3, 3> unit{};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const Vec3& v = lattice.vectors[k];
+    const std::string where = " Error: " + file + ": " + kKeys[k];
+    for (double x : v) {
+      if (!std::isfinite(x)) throw Fatal(where + " holds a value that is not a finite number");
+    }
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length == 0.0) {
+      throw Fatal(where + " is a zero vector; the lattice vectors must span the unit cell");
+    }
+    if (!std::isfinite(length)) throw Fatal(where + " is too long to be a lattice vector");
+    for (std::size_t j = 0; j < 3; ++j) unit[k][j] = v[j] / length;
+  }
+  // Volume of the cell of the unit vectors: the cell volume over the
+  // product of the three lengths.
+  const Vec3& a = unit[0];
+  const Vec3& b = unit[1];
+  const Vec3& c = unit[2];
+  const double volume = a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                        a[2] * (b[0] * c[1] - b[1] * c[0]);
+  if (!(std::fabs(volume) >= 1e-6)) {
+    throw Fatal(" Error: " + file +
+                ": vector_a, vector_b and vector_c span no volume (two are parallel or all three "
+                "lie in one plane); give three independent lattice vectors");
+  }
+}
 
 int image_number(int i1, int i2, int i3, int molecule, int numol) {
   const int side = 2 * kImageReach + 1;

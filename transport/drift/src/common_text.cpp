@@ -62,7 +62,9 @@ void read_setup_charge(SetupSettings& s) {
   ListReader reader(in);
   read_values(reader, "charge.inp", "the carrier letter", {Target(s.chargetype)});
   if (s.chargetype != "e" && s.chargetype != "h")
-    throw Fatal("STOP ***** Warning: chargetype is not correctly set *****", 1, true);
+    throw Fatal("STOP ***** Warning: chargetype is not correctly set *****\n" +
+                    transport::valid_words_line("the carrier of charge.inp", {"e", "h"}),
+                1, true);
 }
 
 void read_setup_temperature(SetupSettings& s) {

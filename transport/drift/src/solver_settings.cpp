@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 #include <vector>
 
 #include "input_files.hpp"
@@ -43,6 +44,7 @@ void read_charge(SolverSettings& s) {
   } else if (s.chargetype == "h") {
     s.tag = 1;
   } else {
+    std::cerr << transport::valid_words_line("the carrier of charge.inp", {"e", "h"}) << '\n';
     throw Fatal("***** Warning: chargetype is not correctly set *****");
   }
 }

@@ -133,7 +133,8 @@ TEST(DriftSetup, RefusalsLeaveNoCommonText) {
       {"no config.txt", false, [] { std::remove("config.txt"); }, "***** CONFIG.TXT NOT FOUND *****\n", ""},
       {"no charge.inp", false, [] { std::remove("charge.inp"); }, "***** CHARGE.INP NOT FOUND *****\n", ""},
       {"carrier word", false, [] { ts::write_text("charge.inp", "electron\n"); }, "",
-       "STOP ***** Warning: chargetype is not correctly set *****\n"},
+       "STOP ***** Warning: chargetype is not correctly set *****\n"
+       " Valid values of the carrier of charge.inp: e, h\n"},
       {"no temp.inp", true, [] {}, "***** TEMP.INP NOT FOUND *****\n", ""},
       {"no SSYS.dat", false, [] { std::remove("SSYS.dat"); }, "***** SSYS.DAT NOT FOUND *****\n", ""},
       {"letters in SSYS.dat", false, [] { ts::write_text("SSYS.dat", "   10a     2    14\n"); },

@@ -66,7 +66,9 @@ std::string read_charge_word() {
 
 void require_carrier(const std::string& word) {
   if (word != "e" && word != "h")
-    throw Fatal("STOP ***** Warning: chargetype is not correctly set *****", 1, true);
+    throw Fatal("STOP ***** Warning: chargetype is not correctly set *****\n" +
+                    transport::valid_words_line("the carrier of charge.inp", {"e", "h"}),
+                1, true);
 }
 
 double read_temp_inp() {

@@ -8,6 +8,7 @@
 
 #include "quask/errors.hpp"
 #include "quask/fortran_format.hpp"
+#include "quask/run_outputs.hpp"
 #include "quask/strings.hpp"
 #include "quask/transport/config.hpp"
 #include "quask/transport/molecule_files.hpp"
@@ -50,9 +51,7 @@ PairSettings read_settings(std::ostream& out) {
   transport::read_config(file, keys);
   for (const ConfigKey& k : keys)
     if (k.set_at == 0) transport::missing_key(file, k.name);
-  for (const transport::Vec3& x : v)
-    for (double c : x)
-      if (!std::isfinite(c)) throw Fatal(" Error: a lattice vector holds a value that is not finite");
+  transport::require_unit_cell(s.lattice, file.path);
   if (std::isnan(s.discutoff)) throw Fatal(" Error: lat_cutoff is not a number");
   return s;
 }
@@ -69,14 +68,19 @@ void write_atoms(std::ostream& xyz, const std::vector<std::string>& symbols,
   atom.write(xyz, {"No", centre[0], centre[1], centre[2]});
 }
 
-void close_checked(std::ofstream& f, const std::string& name) {
-  f.close();
-  if (!f) throw Fatal(" Error: writing " + name + " failed", 2, true);
-}
+std::string cluster_file_name(int m) { return "neighbor" + two_digits(m) + ".xyz"; }
 
 }  // namespace
 
 int run_pairs(std::ostream& out) {
+  // No output may be an input through a link; the files of an earlier run
+  // go before anything is read, so a run that stops leaves none of them.
+  std::vector<std::string> inputs = transport::molecule_file_names();
+  std::vector<std::string> outputs = {"energy.dat"};
+  for (int m = 1; m <= static_cast<int>(inputs.size()); ++m) outputs.push_back(cluster_file_name(m));
+  inputs.push_back("config.txt");
+  clear_run_outputs(outputs, inputs);
+
   const PairSettings s = read_settings(out);
   const int numol = transport::probe_molecule_files(out);
   static const Format count_line("(a,2x,i2)");
@@ -95,16 +99,15 @@ int run_pairs(std::ostream& out) {
   }
 
   const std::vector<transport::Image> images = transport::build_images(molecules, s.lattice);
-  std::ofstream energy("energy.dat", std::ios::trunc);
-  if (!energy) throw Fatal(" Error: cannot create energy.dat", 2, true);
+  OutputFile energy_file("energy.dat");
+  std::ofstream& energy = energy_file.stream();
   static const Format count5("(i5)");
   for (int m = 1; m <= numol; ++m) {
     const transport::Molecule& mol = molecules[m - 1];
     const std::vector<transport::RankedImage> ranked = transport::rank_images(mol, images);
     const std::vector<std::size_t> neighbours = transport::neighbour_positions(ranked, s.discutoff);
-    const std::string name = "neighbor" + two_digits(m) + ".xyz";
-    std::ofstream xyz(name, std::ios::trunc);
-    if (!xyz) throw Fatal(" Error: cannot create " + name, 2, true);
+    OutputFile xyz_file(cluster_file_name(m));
+    std::ofstream& xyz = xyz_file.stream();
     int count = static_cast<int>(mol.atoms.size()) + 1;
     for (std::size_t p : neighbours) {
       energy << "           0\n";
@@ -117,9 +120,9 @@ int run_pairs(std::ostream& out) {
       const transport::Image& im = images[ranked[p].image];
       write_atoms(xyz, molecules[im.type - 1].symbols, im.atoms, im.centre);
     }
-    close_checked(xyz, name);
+    xyz_file.commit();
   }
-  close_checked(energy, "energy.dat");
+  energy_file.commit();
   return 0;
 }
 

@@ -1,6 +1,10 @@
 // ct-pairs on small synthetic crystals.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,9 +93,19 @@ TEST(Pairs, RefusalsWriteNoOutput) {
       {std::string(cell) + "lat_cutoff 6.0\n", false, "mol number    0\n***** MOL FILE NOT FOUND *****"},
       {std::string(cell), true, "key lat_cutoff is not set"},
       {"vector_a 5.0 0.0\nlat_cutoff 3\n", true, "vector_a needs 3 value(s)"},
+      // Lattices that span no cell, or values that overflow.
+      {"vector_a 5 0 0\nvector_b 0 0 0\nvector_c 0 0 9\nlat_cutoff 6\n", true,
+       "config.txt: vector_b is a zero vector"},
+      {"vector_a 5 0 0\nvector_b 10 0 0\nvector_c 0 0 9\nlat_cutoff 6\n", true,
+       "vector_a, vector_b and vector_c span no volume"},
+      {"vector_a 5 0 0\nvector_b 0 8 0\nvector_c 5 8 0\nlat_cutoff 6\n", true,
+       "vector_a, vector_b and vector_c span no volume"},
+      {"vector_a 5 0 0\nvector_b 0 8 0\nvector_c 0 0 1e400\nlat_cutoff 6\n", true,
+       "vector_c holds a value that is not a finite number"},
   };
   for (const Case& c : cases) {
     ts::TempDir dir("quask-pairs");
+    dir.write("energy.dat", "           0\n");  // an earlier run's result
     if (!c.config.empty()) dir.write("config.txt", c.config);
     if (c.molecule) dir.write("mol1.mol", mol_file(0.0));
     const ts::RunResult r = run(dir);
@@ -99,5 +113,45 @@ TEST(Pairs, RefusalsWriteNoOutput) {
     EXPECT_NE((r.out + r.err).find(c.expect), std::string::npos) << r.out << r.err;
     EXPECT_FALSE(dir.exists("energy.dat")) << c.expect;
     EXPECT_FALSE(dir.exists("neighbor01.xyz")) << c.expect;
+  }
+}
+
+// An output name that is a link to an input is refused before anything is
+// written, and the input keeps its bytes; a molecule file that is a FIFO is
+// refused instead of waited on.
+TEST(Pairs, OutputLinkedToAnInputAndIrregularInputsAreRefused) {
+  struct Case {
+    std::string name;
+    std::function<void(ts::TempDir&)> spoil;
+    std::string expect;
+  };
+  namespace fs = std::filesystem;
+  const std::vector<Case> cases = {
+      {"symbolic link", [](ts::TempDir& d) { fs::create_symlink("mol2.mol", d.file("energy.dat")); },
+       "the output energy.dat is the input mol2.mol"},
+      {"hard link", [](ts::TempDir& d) { fs::create_hard_link(d.file("config.txt"), d.file("neighbor02.xyz")); },
+       "the output neighbor02.xyz is the input config.txt"},
+      {"fifo", [](ts::TempDir& d) {
+         fs::remove(d.file("mol2.mol"));
+         ASSERT_EQ(::mkfifo(d.file("mol2.mol").c_str(), 0600), 0);
+       },
+       "mol2.mol is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    ts::TempDir dir("quask-pairs");
+    const std::string config = std::string(cell) + "lat_cutoff 6.0\n";
+    dir.write("config.txt", config);
+    dir.write("mol1.mol", mol_file(0.0));
+    dir.write("mol2.mol", mol_file(0.0, 4.0));
+    c.spoil(dir);
+    const ts::RunResult r = ts::run_in(dir.path(), {CT_PAIRS_EXE}, true, 20);
+    EXPECT_NE(r.status, 0) << c.name;
+    EXPECT_NE(r.status, -1) << c.name << ": the program waited";
+    EXPECT_NE((r.out + r.err).find(c.expect), std::string::npos) << c.name << "\n" << r.out << r.err;
+    EXPECT_EQ(dir.read("config.txt"), config) << c.name;
+    if (c.name != "fifo") {
+      EXPECT_EQ(dir.read("mol2.mol"), mol_file(0.0, 4.0)) << c.name;
+    }
+    EXPECT_FALSE(dir.exists("neighbor01.xyz")) << c.name;
   }
 }

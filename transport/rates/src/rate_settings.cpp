@@ -50,15 +50,19 @@ RateSettings read_rate_settings(const ConfigFile& file, RateVariant variant, std
                     static const Format f("(a12,a10)");
                     f.write(out, {key_field(line), s.ratetype});
                     if (s.ratetype != "marcus" && s.ratetype != "quantu" && s.ratetype != "egelst")
-                      throw Fatal("STOP ***** RATETYPE IS NOT VALID *****", 1, true);
+                      throw Fatal("STOP ***** RATETYPE IS NOT VALID *****\n" +
+                                      valid_words_line("ratetype (its first six letters, lower case)",
+                                                       {"marcus", "quantu", "egelst"}),
+                                  1, true);
                   }});
   keys.push_back({"chargetype", Match::Word, {chargetype_word}, [&](const ConfigLine& line) {
                     s.chargetype = chargetype_word;
                     static const Format f("(a21,a8)");
                     f.write(out, {key_field(line), fixed_length(chargetype_word, 100)});
                     if (s.chargetype != "e" && s.chargetype != "h" && s.chargetype != "a")
-                      throw Fatal("STOP ***** Warning: chargetype is not correctly set *****", 1,
-                                  true);
+                      throw Fatal("STOP ***** Warning: chargetype is not correctly set *****\n" +
+                                      valid_words_line("chargetype", {"e", "h", "a"}),
+                                  1, true);
                   }});
   keys.push_back({"mol_limit", Match::Word, {s.mol_limit}, [&](const ConfigLine& line) {
                     static const Format f("(a19,i3)");

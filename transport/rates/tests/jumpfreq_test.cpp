@@ -231,7 +231,9 @@ TEST(Jumpfreq, RefusalsWriteNoRateFile) {
   RateSystem sys("ratetype quanta\n");
   const ts::RunResult r = sys.run();
   EXPECT_EQ(r.out, "ratetype        quanta\n");
-  EXPECT_EQ(r.err, "STOP ***** RATETYPE IS NOT VALID *****\n");
+  EXPECT_EQ(r.err,
+            "STOP ***** RATETYPE IS NOT VALID *****\n"
+            " Valid values of ratetype (its first six letters, lower case): marcus, quantu, egelst\n");
   RateSystem none("x");
   std::remove(none.dir.file("config.txt").c_str());
   EXPECT_EQ(none.run().out, "***** CONFIG.TXT NOT FOUND *****\n");

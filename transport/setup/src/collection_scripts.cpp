@@ -8,7 +8,8 @@ namespace {
 
 void write_exp_inf(const std::string& path, const PairRanks& pairs) {
   transport::GeneratedText t(path);
-  t.lines({"sh ./scr/h.sh", "sh ./scr/l.sh", "if [ -d ./transferintegral ]; then",
+  t.lines({"sh ./scr/h.sh || exit 1", "sh ./scr/l.sh || exit 1",
+           "if [ -d ./transferintegral ]; then",
            "  rm -rf ./transferintegral", "fi", "mkdir -p transferintegral"});
   for (std::size_t im = 0; im < pairs.size(); ++im) {
     const std::string nn = two_digits(im + 1);
@@ -58,6 +59,9 @@ void write_exp_re(const std::string& path, const SetupSettings& s) {
   transport::GeneratedText t(path);
   t.lines({"#!/bin/sh", "if [ -d ./vibcouple ];then", "  rm -rf vibcouple", "fi",
            "mkdir -p vibcouple", "tmp=\"RE\""});
+  // The mode tables of an earlier study go first, and the first program
+  // that fails ends the step, so no old table is taken for this one's.
+  t.line("rm -f NM-e.dat NM-h.dat");
   for (const Carrier& c : chosen(s)) {
     const std::string f = c.folder;
     t.line({"mkdir -p vibcouple/", f});
@@ -67,7 +71,7 @@ void write_exp_re(const std::string& path, const SetupSettings& s) {
     t.line({"cp -f ./$tmp/re-mol1-neutral.fchk ./vibcouple/", f});
     t.line({"cp -f ./$tmp/re-mol1-neutral.log ./vibcouple/", f});
     t.line({"cd vibcouple/", f, " || exit 1"});
-    t.line("$QUASK_ROOT/bin/vibcouple.exe vibcouple.inp");
+    t.line("\"$QUASK_ROOT/bin/vibcouple.exe\" vibcouple.inp || exit 1");
     t.line({"rm -f vibcouple-", c.letter, ".inp"});
     t.line("grep \"Total reorganization energy\" *.dat > grep-to-dat.log");
     t.line(
@@ -85,7 +89,7 @@ void write_exp_re(const std::string& path, const SetupSettings& s) {
     t.line("echo $lam $lam1 $lam2 >> lamda.dat");
     t.line("cd ..");
     t.line({"ct-modes.exe ./vibcouple/", f, "/", transport::value(s.fvibcouple), " ./vibcouple/", f,
-            "/NM.dat"});
+            "/NM.dat || exit 1"});
     t.line({"cp -f ./vibcouple/", f, "/NM.dat ./NM-", c.letter, ".dat"});
   }
   t.close();

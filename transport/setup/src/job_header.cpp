@@ -21,12 +21,14 @@ void write_job_header(transport::GeneratedText& job, const SetupSettings& s, int
   if (export_line == ExportLine::AfterResources) job.line({value(d), " -V"});
   if (!is_pbs(s) && !sge_job_name.empty()) job.line({value(d), " -N ", sge_job_name});
   const std::string workdir = "$" + s.queue_type + "_O_WORKDIR";
+  // The folder is quoted (a project path may hold blanks), and a job whose
+  // folder cannot be entered stops instead of running in the home folder.
   if (echo == EchoForm::AfterVariable) {
     job.line({"echo \"Working directory is ", workdir, "\""});
   } else {
-    job.line({"echo \"Working directory is \"", workdir});
+    job.line({"echo \"Working directory is \"\"", workdir, "\""});
   }
-  job.line({"cd ", workdir});
+  job.line({"cd \"", workdir, "\" || exit 1"});
 }
 
 }  // namespace quask::ct_setup

@@ -31,10 +31,13 @@ void write_drift_setup(const std::string& path, const SetupSettings& s) {
     t.line({"echo \"", c.letter, "\" >> ./", here, "/$i/charge.inp"});
     t.line({"cd ", here, "/$i || exit 1"});
     // A solver that fails this time must not leave the last run's result.
+    // The first program that fails ends the step: no solver works on the
+    // pruned couplings of an earlier run.
     t.line("rm -f exp_data.dat");
-    t.line("ct-drift-setup.exe");
-    t.line({"ct-prune.exe ", transport::value(s.integral_threshold)});
-    t.line("ct-drift-solve.exe > output.log");
+    t.line("ct-drift-setup.exe || exit 1");
+    t.line({"ct-prune.exe ", transport::value(s.integral_threshold), " || exit 1"});
+    t.line({"ct-drift-solve.exe > output.log || { echo \"***** ct-drift-solve.exe failed in ",
+            here, "/$i; see its output.log *****\"; exit 1; }"});
     t.line("cd ../..");
     t.line({"echo \"cd ", c.folder, "/$i || exit 1\" >> exp-mob.sh"});
     t.line("echo \"read tmp1 tmp2 tmp3 < exp_data.dat || tmp2=missing\" >> exp-mob.sh");
@@ -43,7 +46,7 @@ void write_drift_setup(const std::string& path, const SetupSettings& s) {
     t.lines({"cd ..", "done"});
   }
   t.line({"cd ", m, " || exit 1"});
-  t.line("sh exp-mob.sh");
+  t.line("sh exp-mob.sh || exit 1");
   for (const Carrier& c : carriers) {
     t.line({"echo \"", c.folder, "[cm^2/Vs]:\""});
     t.line({"cat mob-", c.letter, ".dat"});
@@ -121,7 +124,7 @@ void write_drift_setup_tscan(const std::string& path, const SetupSettings& s) {
     t.line({b, "cp -f $i.inp ./$i/direction.inp"});
     t.line({b, "echo '", c.letter, "' >> ./$i/charge.inp"});
     t.line({b, "cd $i || exit 1"});
-    t.line({b, "ct-drift-setup-tscan.exe"});
+    t.line({b, "ct-drift-setup-tscan.exe || exit 1"});
     t.line({a, "frun=\"../../../../running.", c.letter, ".${ii}.${i}.me.pbs\""});
     t.line({a, "touch $frun"});
     t.line({a, "echo \"rm -rf $frun\" >> me.pbs"});
@@ -168,7 +171,9 @@ void write_drift_setup_tscan(const std::string& path, const SetupSettings& s) {
 void write_me_pbs(const std::string& path, const SetupSettings& s) {
   transport::GeneratedText t(path);
   write_job_header(t, s, s.ppn, EchoForm::BeforeVariable, ExportLine::AfterQueue);
-  t.line({"ct-prune.exe ", transport::value(s.integral_threshold)});
+  // A failed ct-prune skips the solver; the marker line appended after
+  // these lines is reached either way.
+  t.line({"ct-prune.exe ", transport::value(s.integral_threshold), " &&"});
   t.line("ct-drift-solve.exe");
   t.close();
 }
@@ -191,7 +196,7 @@ void write_drift_mobility(const std::string& dir, const SetupSettings& s) {
   t.line({"cd ", transport::value(s.mename), "-temp || exit 1"});
   // The tables are rebuilt, not appended to, when the step runs again.
   t.line("rm -f mob-e.dat mob-h.dat");
-  t.line("sh exp-mob.sh");
+  t.line("sh exp-mob.sh || exit 1");
   t.close();
 }
 

@@ -22,7 +22,7 @@ void write_axismob(const std::string& path, const SetupSettings& s) {
     t.line("  #rm -rf $ii");
     t.line("  ii=`expr $ii + 1`");
     t.line("done");
-    t.line("ct-axismob.exe");
+    t.line("ct-axismob.exe || exit 1");
     t.line("cd ../..");
   }
   t.close();
@@ -45,8 +45,8 @@ void write_msdmob(const std::string& path, const SetupSettings& s) {
     t.line({"delta=", a});
     t.line("echo $delta > delta.inp");
     if (c.letter == "h") t.line("echo $delta > delta.inp");
-    t.line("ct-msdmob.exe");
-    t.line("ct-anglemob.exe");
+    t.line("ct-msdmob.exe || exit 1");
+    t.line("ct-anglemob.exe || exit 1");
     t.line("cd ..");
     t.line({"cp ./", c.folder, "/mob-direction-all.dat ./mob-", c.letter, "-all.dat"});
     t.line("cd ..");
@@ -68,7 +68,7 @@ void write_axismob_tscan(const std::string& path, const SetupSettings& s) {
     t.line("  cp -f ./$ii/track* ./track/ && rm -rf $ii");
     t.line("  ii=`expr $ii + 1`");
     t.line("done");
-    t.line("ct-axismob-tscan.exe");
+    t.line("ct-axismob-tscan.exe || exit 1");
     t.line("cd ..");
   }
   t.close();
@@ -81,7 +81,7 @@ void write_msdmob_tscan(const std::string& path, const SetupSettings& s) {
     t.line("read nnode psimu < mpi.dat");
     t.line({"cd ", c.folder, " || exit 1"});
     t.line({"echo \"", c.word, ":\""});
-    t.line("ct-msdmob-tscan.exe");
+    t.line("ct-msdmob-tscan.exe || exit 1");
     t.line("cd ..");
   }
   t.close();
@@ -98,7 +98,7 @@ void write_r2ntn(const std::string& path, const SetupSettings& s) {
   for (const Carrier& c : chosen(s)) {
     t.line({"echo \"", c.word, ":\""});
     t.line({"cd ", transport::value(s.mcname), "/", c.folder, " || exit 1"});
-    t.line("\"$myroot/bin/r2ntn.exe\"");
+    t.line("\"$myroot/bin/r2ntn.exe\" || exit 1");
     t.line("cat r2ntn.dat");
     t.line("cd ../..");
   }

@@ -27,7 +27,9 @@ void write_mc_track(const std::string& path, const SetupSettings& s) {
   }
   const auto carriers = chosen(s);
   const transport::Piece mc = transport::value(s.mcname);
-  t.lines({"ct-tiling.exe", "ct-jumpfreq.exe"});
+  // The first program that fails ends the step, before the walks get the
+  // rate files of an earlier run.
+  t.lines({"ct-tiling.exe || exit 1", "ct-jumpfreq.exe || exit 1"});
   t.line({"nnode=", job_count(s)});
   t.line({"psimu=", *s.psimu});
   t.lines({"echo \"Monte Carlo simulation is ready.\"", "echo \"Number of Nodes: $nnode\"",
@@ -129,7 +131,7 @@ void write_mc_prepare_temp(const std::string& path, const SetupSettings& s) {
   }
   const auto carriers = chosen(s);
   const std::string scan = std::string(transport::value(s.mcname).text) + "-temp";
-  t.line("ct-tiling.exe");
+  t.line("ct-tiling.exe || exit 1");
   t.line({"nnode=", job_count(s)});
   t.line({"psimu=", *s.psimu});
   t.line({"startT=", *s.startt});
@@ -162,17 +164,20 @@ void write_mc_prepare_temp(const std::string& path, const SetupSettings& s) {
        "  cp -f drovan-temp.pbs ./$ii", "  cp -f mc-track-temp.sh ./$ii",
        "  cp -f ct-axismob-tscan.sh ./$ii", "  cp -f ct-msdmob-tscan.sh ./$ii",
        "  chmod +x ./$ii/*.sh", "  cd $ii || exit 1", "  echo $ii", "  echo $ii \"K\" >> temp.inp",
-       "  echo $nnode $psimu > mpi.dat", "  ct-jumpfreq-tscan.exe", "  cd ..",
-       // The aggregators stop at a temperature folder they cannot enter.
-       "  echo \"cd\" $ii \"|| exit 1\" >> mc-FGR.sh", "  echo \"sh mc-FGR-temp.sh\" >> mc-FGR.sh",
-       "  echo \"cd ..\" >> mc-FGR.sh ", "  echo \"cd\" $ii \"|| exit 1\" >> mc-track.sh",
-       "  echo \"sh mc-track-temp.sh\" >> mc-track.sh ", "  echo \"cd ..\" >> mc-track.sh",
-       "  echo \"cd\" $ii \"|| exit 1\" >> ct-axismob.sh",
+       "  echo $nnode $psimu > mpi.dat", "  ct-jumpfreq-tscan.exe || exit 1", "  cd ..",
+       // The aggregators stop at a temperature folder they cannot enter
+       // and at the first temperature whose step fails.
+       "  echo \"cd\" $ii \"|| exit 1\" >> mc-FGR.sh",
+       "  echo \"sh mc-FGR-temp.sh || exit 1\" >> mc-FGR.sh", "  echo \"cd ..\" >> mc-FGR.sh ",
+       "  echo \"cd\" $ii \"|| exit 1\" >> mc-track.sh",
+       "  echo \"sh mc-track-temp.sh || exit 1\" >> mc-track.sh ",
+       "  echo \"cd ..\" >> mc-track.sh", "  echo \"cd\" $ii \"|| exit 1\" >> ct-axismob.sh",
        "  echo \"echo temp=\" $ii >> ct-axismob.sh",
-       "  echo \"sh ct-axismob-tscan.sh\" >> ct-axismob.sh", "  echo \"cd ..\" >> ct-axismob.sh ",
-       "  echo \"cd\" $ii \"|| exit 1\" >> ct-msdmob.sh",
+       "  echo \"sh ct-axismob-tscan.sh || exit 1\" >> ct-axismob.sh",
+       "  echo \"cd ..\" >> ct-axismob.sh ", "  echo \"cd\" $ii \"|| exit 1\" >> ct-msdmob.sh",
        "  echo \"echo temp=\" $ii >> ct-msdmob.sh",
-       "  echo \"sh ct-msdmob-tscan.sh\" >> ct-msdmob.sh", "  echo \"cd ..\" >> ct-msdmob.sh",
+       "  echo \"sh ct-msdmob-tscan.sh || exit 1\" >> ct-msdmob.sh",
+       "  echo \"cd ..\" >> ct-msdmob.sh",
        "  ii=`expr $ii + $deltaT`", "done", "echo \"tmp=1\" >> exp-mob-temp.sh",
        "echo \"av=1\" >> exp-mob-temp.sh", "echo \"err=1\" >> exp-mob-temp.sh"});
   for (const Carrier& c : carriers) write_scan_table(t, c);
@@ -180,7 +185,7 @@ void write_mc_prepare_temp(const std::string& path, const SetupSettings& s) {
            "rm -f W*", "rm -f NM*", "rm -f drovan-temp.pbs", "rm -f mc-track-temp.sh",
            "rm -f ct-axismob-tscan.sh", "rm -f ct-msdmob-tscan.sh", "cd .."});
   t.line({"cd ./", scan, " || exit 1"});
-  t.line("sh mc-track.sh");
+  t.line("sh mc-track.sh || exit 1");
   t.close();
 }
 

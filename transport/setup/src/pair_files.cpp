@@ -62,18 +62,21 @@ void write_pair_job(const std::string& path, const SetupSettings& s, const std::
                     const std::string& mm) {
   GeneratedText f(path);
   write_job_header(f, s, s.ppn, EchoForm::AfterVariable, ExportLine::None, "pair" + nn + "-" + mm);
-  f.lines({"if [ ${QUASK_ROOT}x != \"x\" ]; then",
-           "  echo   QUASK_ROOT=$QUASK_ROOT",
-           "  source $QUASK_ROOT/bin/.environment",
+  // A failed Gaussian run skips the couplings, and a failed coupling
+  // leaves no result file: the marker line at the end is always reached.
+  f.lines({"if [ \"${QUASK_ROOT}x\" != \"x\" ]; then",
+           "  echo   QUASK_ROOT=\"$QUASK_ROOT\"",
+           "  source \"$QUASK_ROOT/bin/.environment\"",
            "  ",
            "  echo \"Starting Gaussian run at\" `date`",
-           "  g09 mol1.com",
-           "  g09 mol2.com",
-           "  g09 2mol.com",
-           "  echo \"Finished Gaussian run at\" `date`",
-           "  ",
-           "  ct-coupling.exe < H.inp 1> H.inf 2> stderr.out",
-           "  ct-coupling.exe < L.inp 1> L.inf 2> stderr.out",
+           "  g09 mol1.com &&",
+           "  g09 mol2.com &&",
+           "  g09 2mol.com &&",
+           "  echo \"Finished Gaussian run at\" `date` &&",
+           "  {",
+           "  ct-coupling.exe < H.inp 1> H.inf 2> stderr.out || rm -f H.inf",
+           "  ct-coupling.exe < L.inp 1> L.inf 2> stderr.out || rm -f L.inf",
+           "  }",
            "else",
            "  echo \"Please define the variable QUASK_ROOT in ~/.bashrc\"",
            "fi"});
@@ -82,6 +85,22 @@ void write_pair_job(const std::string& path, const SetupSettings& s, const std::
 }
 
 }  // namespace
+
+// The six files of a pair, after its stem NN-MM.
+constexpr const char* kPairFiles[] = {"-H.inp",    "-L.inp",    "-mol1.com",
+                                      "-mol2.com", "-2mol.com", "-calt.pbs"};
+
+std::string pair_stem(const PairRef& pair) {
+  return two_digits(static_cast<std::size_t>(pair.im)) + "-" + two_digits(pair.rank);
+}
+
+std::vector<std::string> pair_file_names(const SetupSettings& s, const UnitCell& cell) {
+  std::vector<std::string> names;
+  for (const PairRef& pair : pair_list(s, cell)) {
+    for (const char* f : kPairFiles) names.push_back(pair_stem(pair) + f);
+  }
+  return names;
+}
 
 void write_pair_files(const SetupSettings& s, const UnitCell& cell) {
   for (const PairRef& pair : pair_list(s, cell)) {
@@ -92,13 +111,13 @@ void write_pair_files(const SetupSettings& s, const UnitCell& cell) {
     const std::vector<std::string>& second_symbols = cell.molecules[t].symbols;
     const std::string nn = two_digits(static_cast<std::size_t>(pair.im));
     const std::string mm = two_digits(pair.rank);
-    const std::string stem = nn + "-" + mm;
-    write_orbitals(stem + "-H.inp", cell.homo[m], cell.homo[t]);
-    write_orbitals(stem + "-L.inp", cell.homo[m] + 1, cell.homo[t] + 1);
-    write_monomer(stem + "-mol1.com", s, "mol1", first.symbols, first.atoms);
-    write_monomer(stem + "-mol2.com", s, "mol2", second_symbols, second.atoms);
-    write_dimer(stem + "-2mol.com", s, first, second, second_symbols);
-    write_pair_job(stem + "-calt.pbs", s, nn, mm);
+    const std::string stem = pair_stem(pair);
+    write_orbitals(stem + kPairFiles[0], cell.homo[m], cell.homo[t]);
+    write_orbitals(stem + kPairFiles[1], cell.homo[m] + 1, cell.homo[t] + 1);
+    write_monomer(stem + kPairFiles[2], s, "mol1", first.symbols, first.atoms);
+    write_monomer(stem + kPairFiles[3], s, "mol2", second_symbols, second.atoms);
+    write_dimer(stem + kPairFiles[4], s, first, second, second_symbols);
+    write_pair_job(stem + kPairFiles[5], s, nn, mm);
   }
 }
 

@@ -41,12 +41,14 @@ void write_state_input(const std::string& stem, const std::string& route, const 
 }
 
 // The job runs Gaussian and formchk on the state's files; `marker` (when not
-// empty) is the line that removes the job's marker file after formchk.
+// empty) is the line that removes the job's marker file after formchk. A
+// failed Gaussian run skips formchk, so no check-point file of an earlier
+// run is formatted as this one's; the marker line is reached either way.
 void write_state_job(const std::string& stem, const SetupSettings& s, const std::string& marker) {
   GeneratedText f(stem + ".pbs");
   write_job_header(f, s, s.ppn, EchoForm::BeforeVariable, ExportLine::AfterQueue);
   f.line("echo \"Starting Gaussian run at\" `date`");
-  f.line({"g09 ", stem, ".com"});
+  f.line({"g09 ", stem, ".com &&"});
   f.line({"formchk ", stem, ".chk"});
   if (!marker.empty()) f.line(marker);
   f.line("echo \"Finished Gaussian run at\" `date`");

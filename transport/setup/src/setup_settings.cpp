@@ -10,6 +10,7 @@
 #include "quask/list_read.hpp"
 #include "quask/strings.hpp"
 #include "quask/transport/config.hpp"
+#include "quask/transport/config_keys.hpp"
 
 namespace quask::ct_setup {
 
@@ -42,11 +43,29 @@ std::string echo_int(const ConfigLine& line, int value) {
 
 const char* const kRateTypes[] = {"marcus", "quantu", "harmon", "schofi", "standa", "egelst"};
 
-[[noreturn]] void stop(const std::string& message) {
-  throw Fatal("STOP " + message, 1, /*to_stderr=*/true);
+// The refusal of a word, then on standard error the words that are valid.
+[[noreturn]] void stop(const std::string& message, const std::string& valid) {
+  throw Fatal("STOP " + message + "\n" + valid, 1, /*to_stderr=*/true);
 }
 
-[[noreturn]] void ratetype_not_valid() { throw Fatal(" ***** RATETYPE IS NOT VALID *****", 1); }
+[[noreturn]] void ratetype_not_valid(std::ostream& err) {
+  err << transport::valid_words_line(
+             "ratetype (its first six letters, lower case)",
+             {"marcus", "quantu", "harmon", "schofi", "standa", "egelst"})
+      << '\n';
+  err.flush();
+  throw Fatal(" ***** RATETYPE IS NOT VALID *****", 1);
+}
+
+// A count that the scripts and jobs use must be at least 1.
+void require_count(const std::vector<ConfigKey>& keys, const std::string& path, const char* name,
+                   int value, int smallest) {
+  const ConfigKey* key = transport::find_key(keys, name);
+  if (key->set_at == 0 || value >= smallest) return;
+  throw Fatal(" Error: " + path + " line " + std::to_string(key->set_at) + ": " + name +
+              " must be at least " + std::to_string(smallest) + " (it is " +
+              std::to_string(value) + ")");
+}
 
 // A queue name goes into every job header: letters, digits and _ . @ -.
 bool safe_queue_name(const std::string& q) {
@@ -84,6 +103,7 @@ SetupSettings read_setup_settings(const std::string& path, std::ostream& out, st
   if (!transport::load_config(path, kLineLength, file)) {
     throw Fatal("***** CONFIG.TXT NOT FOUND *****", 1);
   }
+  transport::warn_unknown_keys(file, err);
   SetupSettings s;
   int nnode = 0, psimu = 0, startt = 0, endt = 0, deltat = 0, delta_angle = 0;
   std::string rate_word;
@@ -118,7 +138,8 @@ SetupSettings read_setup_settings(const std::string& path, std::ostream& out, st
          out << echo_text(l, s.chargetype) << '\n';
          if (s.chargetype != "e" && s.chargetype != "h" && s.chargetype != "a") {
            out.flush();
-           stop("***** Warning: chargetype is not correctly set *****");
+           stop("***** Warning: chargetype is not correctly set *****",
+                transport::valid_words_line("chargetype", {"e", "h", "a"}));
          }
        }},
       {"vector_a", Match::Prefix, {a[0], a[1], a[2]},
@@ -142,7 +163,7 @@ SetupSettings read_setup_settings(const std::string& path, std::ostream& out, st
            if (s.ratetype == r) return;
          }
          out.flush();
-         ratetype_not_valid();
+         ratetype_not_valid(err);
        }},
   };
   transport::read_config(file, keys);
@@ -152,7 +173,7 @@ SetupSettings read_setup_settings(const std::string& path, std::ostream& out, st
   // master-equation folders by a blank word.
   if (!was_set("ratetype")) {
     out.flush();
-    ratetype_not_valid();
+    ratetype_not_valid(err);
   }
   if (s.queue_type == "pbs") {
     s.flagc = "#PBS";
@@ -162,7 +183,8 @@ SetupSettings read_setup_settings(const std::string& path, std::ostream& out, st
     s.queue_type = "SGE";
   } else {
     out.flush();
-    stop("***** Warning: queue_type is not correctly set *****");
+    stop("***** Warning: queue_type is not correctly set *****",
+         transport::valid_words_line("queue_type", {"pbs", "sge"}));
   }
   for (const char* key : {"queue_name", "basis_name", "chargetype", "vector_a", "vector_b",
                           "vector_c", "lat_cutoff"}) {
@@ -179,13 +201,16 @@ SetupSettings read_setup_settings(const std::string& path, std::ostream& out, st
   if (!is_number(s.integral_threshold)) {
     throw Fatal(" Error: integral_threshold \"" + s.integral_threshold + "\" is not a number");
   }
-  for (const transport::Vec3& v : s.cell.vectors) {
-    for (double x : v) {
-      if (!std::isfinite(x)) throw Fatal(" Error: a lattice vector holds a value that is not finite");
-    }
-  }
+  transport::require_unit_cell(s.cell, path);
   if (!std::isfinite(s.discutoff)) throw Fatal(" Error: lat_cutoff is not a finite number");
   if (s.mol_limit < 0) throw Fatal(" Error: mol_limit must not be negative");
+  // Gaussian memory, processors, job folders and walks are counts; the
+  // angle step of the direction scan must move on.
+  require_count(keys, path, "memory", s.mem, 1);
+  require_count(keys, path, "processors_per_node", s.ppn, 1);
+  require_count(keys, path, "node_number", nnode, 1);
+  require_count(keys, path, "simulations_per_core", psimu, 1);
+  require_count(keys, path, "delta_angle", delta_angle, 1);
 
   s.fvibcouple = s.vibcouple_type == "cart" ? "vibcouple.cart.dat" : "vibcouple.dint.dat";
   auto optional_key = [&](const char* name, int value, std::optional<int>& target) {

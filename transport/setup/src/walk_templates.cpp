@@ -8,10 +8,12 @@ namespace quask::ct_setup {
 namespace {
 
 // The body of both templates: one processor whatever processors_per_node
-// says; the submitting script appends the marker line to each copy.
+// says; the submitting script appends the marker line to each copy. A
+// failed ct-prune skips the walk (no walk on couplings of an earlier run)
+// and the marker line is still reached.
 void walk_body(transport::GeneratedText& t, const SetupSettings& s, const char* walker) {
   t.line("echo \"Starting running at\" `date`");
-  t.line({"ct-prune.exe ", transport::value(s.integral_threshold)});
+  t.line({"ct-prune.exe ", transport::value(s.integral_threshold), " &&"});
   t.line(walker);
   t.line("echo \"Finished running at\" `date`");
 }
@@ -29,8 +31,9 @@ void write_walk_template(const std::string& dir, const SetupSettings& s, std::os
   transport::GeneratedText t(in_dir(dir, "rw-mobility.sh"));
   t.line("#!/bin/sh");
   t.line({"cd ", transport::value(s.mcname), "-temp || exit 1"});
-  t.lines({"echo", "echo \"mobility (direction):\"", "sh ct-axismob.sh", "echo",
-           "echo \"mobility (averaged):\"", "sh ct-msdmob.sh", "sh exp-mob-temp.sh"});
+  t.lines({"echo", "echo \"mobility (direction):\"", "sh ct-axismob.sh || exit 1", "echo",
+           "echo \"mobility (averaged):\"", "sh ct-msdmob.sh || exit 1",
+           "sh exp-mob-temp.sh || exit 1"});
   t.close();
 }
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -243,23 +245,78 @@ TEST(CtSetupRun, RefusalsLeaveNoFileBehind) {
        false},
       {"more than 99 neighbours", replace("lat_cutoff 5.1", "lat_cutoff 16.0"),
        {{"mol1.mol", one_atom}}, "pair names allow at most 99", false},
+      {"flat lattice", replace("vector_c 0 0 5", "vector_c 5 5 0"), {{"mol1.mol", one_atom}},
+       " Error: config.txt: vector_a, vector_b and vector_c span no volume", false},
+      {"zero node_number", replace("node_number 2", "node_number 0"), {{"mol1.mol", one_atom}},
+       " Error: config.txt line 11: node_number must be at least 1 (it is 0)\n", false},
+      {"negative memory", good + "memory -5\n", {{"mol1.mol", one_atom}},
+       "memory must be at least 1 (it is -5)\n", false},
+      {"FIFO as a molecule file", good, {{"mol1.mol", one_atom}, {"mol2.mol", ""}},
+       " Error: the molecule file mol2.mol is not a regular file\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    std::set<std::string> inputs;
+    // Results of an earlier run: none may be left under a result's name.
+    dir.write("SYS.dat", "MOLECULE  1\n");
+    dir.write("mc-track.sh", "echo earlier\n");
+    dir.write("01-01-calt.pbs", "earlier\n");
+    std::set<std::string> inputs = {"01-01-calt.pbs"};  // pairs are named once found
     if (!c.config.empty()) {
       dir.write("config.txt", c.config);
       inputs.insert("config.txt");
     }
     for (const auto& [name, text] : c.molecules) {
-      dir.write(name, text);
+      if (c.what.starts_with("FIFO") && name == "mol2.mol") {
+        ASSERT_EQ(::mkfifo(dir.file(name).c_str(), 0600), 0);
+      } else {
+        dir.write(name, text);
+      }
       inputs.insert(name);
     }
-    const RunResult r = run_setup(dir);
+    const RunResult r = run_in(dir.path(), {CT_SETUP_EXE}, true, 30);
     EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.status, -1) << "the program waited";
     const std::string& stream = c.on_stderr ? r.err : r.out;
     EXPECT_NE(stream.find(c.message), std::string::npos) << r.out << "--\n" << r.err;
     EXPECT_EQ(listing(dir.path()), inputs);
   }
+}
+
+// An output named like a link to an input is refused before anything is
+// read or written; the input keeps its bytes.
+TEST(CtSetupRun, OutputThatIsAnInputThroughALinkIsRefused) {
+  for (const bool symbolic : {true, false}) {
+    SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    TempDir dir;
+    write_golden_study(dir, "pbs");
+    const std::string mol2 = read_text(dir.file("mol2.mol"));
+    const std::string target = symbolic ? "mol2.mol" : dir.file("mol2.mol");
+    ASSERT_EQ(symbolic ? ::symlink(target.c_str(), dir.file("SYS.dat").c_str())
+                       : ::link(target.c_str(), dir.file("SYS.dat").c_str()),
+              0);
+    const RunResult r = run_setup(dir);
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.out.find(" Error: the output SYS.dat is the input mol2.mol"), std::string::npos)
+        << r.out << r.err;
+    EXPECT_EQ(read_text(dir.file("mol2.mol")), mol2);
+    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"config.txt", "mol1.mol", "mol2.mol", "SYS.dat"}));
+  }
+}
+
+// Lines that no transport program reads are named on standard error, once
+// each, and the run goes on.
+TEST(CtSetupRun, WarnsAboutLinesNoProgramReads) {
+  TempDir dir;
+  write_golden_study(dir, "pbs");
+  dir.write("config.txt", read_text(dir.file("config.txt")) +
+                              "maxtt 40000\n\n# a note\nColour blue\ntemp 300\nefstr 1e6\n");
+  const RunResult r = run_setup(dir);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.err,
+            " Warning: config.txt line 20: \"maxtt\" is no key of any transport program; the "
+            "programs that match keys by their first letters take it for maxt\n"
+            " Warning: config.txt line 23: \"Colour\" is no key of any transport program; the line "
+            "is ignored\n");
+  EXPECT_NE(r.out.find("All scripts are generated!"), std::string::npos);
 }

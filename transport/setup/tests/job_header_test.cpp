@@ -37,7 +37,7 @@ TEST(JobHeader, PbsAndSgeFormsAndExportPlaces) {
             "#PBS -q short\n"
             "#PBS -l nodes=1:ppn=4\n"
             "echo \"Working directory is $PBS_O_WORKDIR\"\n"
-            "cd $PBS_O_WORKDIR\n");
+            "cd \"$PBS_O_WORKDIR\" || exit 1\n");
   EXPECT_EQ(header(queue(false), 12, cs::EchoForm::BeforeVariable, cs::ExportLine::AfterQueue),
             "#$ -S /bin/bash\n"
             "#$ -o stdout.txt\n"
@@ -45,8 +45,8 @@ TEST(JobHeader, PbsAndSgeFormsAndExportPlaces) {
             "#$ -q short\n"
             "#$ -V\n"
             "#$ -pe mpich 12\n"
-            "echo \"Working directory is \"$SGE_O_WORKDIR\n"
-            "cd $SGE_O_WORKDIR\n");
+            "echo \"Working directory is \"\"$SGE_O_WORKDIR\"\n"
+            "cd \"$SGE_O_WORKDIR\" || exit 1\n");
   EXPECT_EQ(header(queue(true), 1, cs::EchoForm::BeforeVariable, cs::ExportLine::AfterResources),
             "#PBS -S /bin/bash\n"
             "#PBS -o stdout.txt\n"
@@ -54,8 +54,8 @@ TEST(JobHeader, PbsAndSgeFormsAndExportPlaces) {
             "#PBS -q short\n"
             "#PBS -l nodes=1:ppn=1\n"
             "#PBS -V\n"
-            "echo \"Working directory is \"$PBS_O_WORKDIR\n"
-            "cd $PBS_O_WORKDIR\n");
+            "echo \"Working directory is \"\"$PBS_O_WORKDIR\"\n"
+            "cd \"$PBS_O_WORKDIR\" || exit 1\n");
 }
 
 // Grid Engine refuses a job named after a file that begins with a digit
@@ -71,7 +71,7 @@ TEST(JobHeader, SgeJobNameFollowsTheResourceAndExportLines) {
             "#$ -V\n"
             "#$ -N pair01-02\n"
             "echo \"Working directory is $SGE_O_WORKDIR\"\n"
-            "cd $SGE_O_WORKDIR\n");
+            "cd \"$SGE_O_WORKDIR\" || exit 1\n");
   EXPECT_EQ(header(queue(true), 2, cs::EchoForm::AfterVariable, cs::ExportLine::None, "pair01-02"),
             header(queue(true), 2, cs::EchoForm::AfterVariable, cs::ExportLine::None));
 }

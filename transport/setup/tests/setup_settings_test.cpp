@@ -70,7 +70,11 @@ TEST(SetupSettings, KeysDefaultsEchoAndDerivedValues) {
   EXPECT_EQ(s.mename, "ME-marcus");
   EXPECT_EQ(s.fvibcouple, "vibcouple.cart.dat");
   EXPECT_DOUBLE_EQ(s.cell.vectors[1][1], 5.0);
-  EXPECT_EQ(err.str(), "");
+  // ct-setup takes the line for mol_limit, the programs that read whole
+  // words do not: the line is named.
+  EXPECT_EQ(err.str(),
+            " Warning: config.txt line 22: \"mol_limits\" is no key of any transport program; the "
+            "programs that match keys by their first letters take it for mol_limit\n");
   EXPECT_EQ(out.str(),
             "mater_name    pentacene                     \n"
             "queue_name    short                         \n"
@@ -117,14 +121,22 @@ TEST(SetupSettings, Refusals) {
     std::string config;
     std::string message;
     bool to_stderr;
+    std::string valid = {};  // the line on standard error naming the valid words
   };
+  const std::string rate_words =
+      " Valid values of ratetype (its first six letters, lower case): marcus, quantu, harmon, "
+      "schofi, standa, egelst\n";
   const Case cases[] = {
       {with("chargetype", "chargetype E"),
-       "STOP ***** Warning: chargetype is not correctly set *****", true},
-      {with("ratetype", "ratetype Marcus"), " ***** RATETYPE IS NOT VALID *****", false},
-      {with("ratetype", ""), " ***** RATETYPE IS NOT VALID *****", false},
+       "STOP ***** Warning: chargetype is not correctly set *****", true,
+       "STOP ***** Warning: chargetype is not correctly set *****\n Valid values of chargetype: e, "
+       "h, a"},
+      {with("ratetype", "ratetype Marcus"), " ***** RATETYPE IS NOT VALID *****", false, rate_words},
+      {with("ratetype", ""), " ***** RATETYPE IS NOT VALID *****", false, rate_words},
       {with("queue_type", "queue_type PBS"),
-       "STOP ***** Warning: queue_type is not correctly set *****", true},
+       "STOP ***** Warning: queue_type is not correctly set *****", true,
+       "STOP ***** Warning: queue_type is not correctly set *****\n Valid values of queue_type: "
+       "pbs, sge"},
       {with("queue_type", ""), "STOP ***** Warning: queue_type is not correctly set *****", true},
       {with("queue_name", ""), " Error: key queue_name is not set in config.txt", false},
       {with("basis_name", ""), " Error: key basis_name is not set in config.txt", false},
@@ -138,6 +150,24 @@ TEST(SetupSettings, Refusals) {
       {kBase + "mol_limit -1\n", "mol_limit must not be negative", false},
       {with("lat_cutoff", "lat_cutoff NaN"), "lat_cutoff is not a finite number", false},
       {kBase + "memory 1k\n", "cannot read the value of key memory", false},
+      // Lattices that span no cell: images would fall onto each other.
+      {with("vector_a", "vector_a 0 0 0"), "config.txt: vector_a is a zero vector", false},
+      {with("vector_b", "vector_b 10.0 0.0 0.0"),
+       "vector_a, vector_b and vector_c span no volume", false},
+      {with("vector_c", "vector_c 5.0 5.0 0.0"),
+       "vector_a, vector_b and vector_c span no volume", false},
+      {with("vector_b", "vector_b 0 1e400 0"), "vector_b holds a value that is not a finite", false},
+      {with("vector_c", "vector_c 0 0 inf"), "vector_c holds a value that is not a finite", false},
+      {with("vector_b", "vector_b 0 1e200 0"), "vector_b is too long", false},
+      // Counts of jobs, processors, walks and memory, and the angle step.
+      {kBase + "node_number 0\n", "config.txt line 11: node_number must be at least 1 (it is 0)",
+       false},
+      {kBase + "processors_per_node -2\n",
+       "line 11: processors_per_node must be at least 1 (it is -2)", false},
+      {kBase + "simulations_per_core 0\n", "simulations_per_core must be at least 1", false},
+      {kBase + "memory 512\nmemory -5\n", "line 12: memory must be at least 1 (it is -5)", false},
+      {kBase + "delta_angle 0\n", "delta_angle must be at least 1 (it is 0)", false},
+      {kBase + "delta_angle -15\n", "delta_angle must be at least 1 (it is -15)", false},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -150,6 +180,9 @@ TEST(SetupSettings, Refusals) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
       EXPECT_NE(e.status, 0);
       EXPECT_EQ(e.to_stderr, c.to_stderr) << e.what();
+      if (!c.valid.empty()) {
+        EXPECT_EQ(c.to_stderr ? std::string(e.what()) : err.str(), c.valid) << c.config;
+      }
     }
   }
   ScratchDir dir;

@@ -83,7 +83,9 @@ void read_carrier(WalkSettings& s) {
   } else if (word == "h") {
     s.carrier = 'H';
   } else {
-    throw Fatal("STOP ***** Warning: chargetype is not correctly set *****", 1, true);
+    throw Fatal("STOP ***** Warning: chargetype is not correctly set *****\n" +
+                    transport::valid_words_line("the carrier of charge.inp", {"e", "h"}),
+                1, true);
   }
 }
 

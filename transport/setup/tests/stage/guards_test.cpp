@@ -151,26 +151,108 @@ TEST(Guards, MissingResultsShowAsMissing) {
   ASSERT_GT(hole.size(), 3u);
   EXPECT_EQ(hole[3], "missing");
 
-  // Master equation: the solver of dir-b fails this time; the result of an
-  // earlier run in that folder is not shown as this run's.
-  box.write("ME-marcus/elec/dir-b/exp_data.dat", "mu= 9.9 cm^{2}/Vs\n");
-  std::filesystem::create_directories(box.path("ME-marcus/elec/dir-b/common.txt"));
-  r = box.run("scr/ct-drift-setup.sh");
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(box.read("ME-marcus/mob-e.dat"), "dir-a 0.1\ndir-b missing\ndir-c 0.3\n");
-
-  // Reorganization energies: without the hole's vibcouple result its line
-  // stays empty instead of repeating the electrons' values.
-  for (const char* f : {"re-mol1-neutral", "re-mol1-anion"}) {
+  // Reorganization energies: vibcouple found the hole's results but wrote
+  // no energy line: that line stays empty instead of repeating the
+  // electrons' values.
+  for (const char* f : {"re-mol1-neutral", "re-mol1-anion", "re-mol1-cation"}) {
     box.write(std::string("RE/") + f + ".log", "log\n");
     box.write(std::string("RE/") + f + ".fchk", "fchk\n");
   }
+  box.stand_in("ct-modes.exe", "echo modes > \"$2\"\n");
+  box.stand_in("vibcouple.exe",
+               "if grep -q cation vibcouple.inp; then : > vibcouple.dint.dat; else echo \" Total "
+               "reorganization energy (cm-1):  100.0 200.0\" > vibcouple.dint.dat; fi\n",
+               true);
   r = box.run("scr/exp-re.sh");
+  EXPECT_EQ(r.status, 0) << r.out;
   const auto lam = ts::split_lines(box.read("vibcouple/lamda.dat"));
   ASSERT_EQ(lam.size(), 6u) << box.read("vibcouple/lamda.dat");
   EXPECT_FALSE(ts::words(lam[2]).empty());
   EXPECT_EQ(lam[3], "hole:");
   EXPECT_TRUE(ts::words(lam[5]).empty()) << lam[5];
+}
+
+// A program that fails ends its stage script (or skips the rest of its
+// job) at once: no later program works on an earlier run's files, no result
+// of an earlier run is left under the result's name, and every marker goes.
+TEST(Guards, FailedProgramStopsTheStepAndLeavesNoStaleResult) {
+  struct Case {
+    std::string what;
+    std::string script;
+    std::string program;                // the stand-in that fails
+    std::vector<std::string> earlier;   // results of an earlier run, placed first
+    std::vector<std::string> never;     // files that must not exist afterwards
+    int status;                         // of the script
+  };
+  const std::vector<Case> cases = {
+      {"ct-prune inside ct-drift-setup.sh", "scr/ct-drift-setup.sh", "ct-prune.exe",
+       {"ME-marcus/mob-e.dat", "ME-marcus/elec/dir-a/exp_data.dat"},
+       {"ME-marcus/mob-e.dat", "ME-marcus/exp-mob.sh", "ME-marcus/elec/dir-a/exp_data.dat",
+        "ME-marcus/elec/dir-a/output.log", "ME-marcus/elec/dir-b"},
+       1},
+      {"ct-drift-solve inside ct-drift-setup.sh", "scr/ct-drift-setup.sh", "ct-drift-solve.exe",
+       {"ME-marcus/mob-e.dat"},
+       {"ME-marcus/mob-e.dat", "ME-marcus/elec/dir-b"},
+       1},
+      {"ct-modes inside exp-re.sh", "scr/exp-re.sh", "ct-modes.exe", {"NM-e.dat", "NM-h.dat"},
+       {"NM-e.dat", "NM-h.dat", "vibcouple/hole"}, 1},
+      {"ct-jumpfreq inside mc-track.sh", "scr/mc-track.sh", "ct-jumpfreq.exe",
+       {}, {"MC-marcus/simu", "MC-marcus/elec/2", "MC-marcus/hole"}, 1},
+      {"ct-jumpfreq-tscan inside mc-prepare-temp.sh", "scr/mc-prepare-temp.sh",
+       "ct-jumpfreq-tscan.exe", {}, {"MC-marcus-temp/350", "MC-marcus-temp/300/elec"}, 1},
+      {"ct-msdmob inside ct-msdmob.sh", "scr/ct-msdmob.sh", "ct-msdmob.exe", {},
+       {"MC-marcus/elec/mob-direction-all.dat", "MC-marcus/mob-e-all.dat"}, 1},
+      // The walk job: ct-prune fails, the walk never runs, the marker goes.
+      {"ct-prune inside the walk jobs", "scr/mc-track.sh", "ct-prune.exe", {},
+       {"MC-marcus/elec/1/track0001.dat", "MC-marcus/elec/2/track0004.dat"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    prepared(box);
+    box.write("RE/re-mol1-neutral.log", "log\n");
+    box.write("RE/re-mol1-neutral.fchk", "fchk\n");
+    box.write("RE/re-mol1-anion.log", "log\n");
+    box.write("RE/re-mol1-anion.fchk", "fchk\n");
+    box.write("MC-marcus/elec/mpi.dat", "2 3\n");
+    box.write("MC-marcus/elec/1/track0001.dat", "walk\n");
+    for (const std::string& f : c.earlier) box.write(f, "from an earlier run\n");
+    box.stand_in(c.program, "echo \"***** " + c.program + " stops here *****\"\nexit 1\n");
+    if (c.what == "ct-prune inside the walk jobs") std::filesystem::remove_all(box.path("MC-marcus"));
+    const auto outside = box.outside();
+    const auto r = box.run(c.script, {}, "", 180);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    if (c.status != 0) {
+      EXPECT_TRUE(has(r.out, c.program)) << r.out;
+      EXPECT_TRUE(box.submitted().empty());
+    }
+    for (const std::string& f : c.never) EXPECT_FALSE(box.exists(f)) << f;
+    EXPECT_TRUE(box.wait_markers(30));
+    EXPECT_EQ(box.outside(), outside);
+  }
+}
+
+// A project whose path holds a blank: every job enters its own folder (the
+// batch system starts it in the home folder), the walks and the
+// master-equation jobs run there, and every marker is removed.
+TEST(Guards, ProjectPathWithABlank) {
+  Sandbox box("dash", "my project");
+  const auto outside = box.outside();
+  prepared(box, "e");
+  auto r = box.run("scr/t-qsub.sh", {}, "", 180);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(ts::split_lines(box.read("01/02/H.inf")).size(), 1u);
+  r = box.run("scr/mc-track.sh", {}, "", 180);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(box.exists("MC-marcus/elec/1/track0001.dat"));
+  EXPECT_TRUE(box.exists("MC-marcus/elec/2/track0006.dat"));
+  EXPECT_EQ(box.read("MC-marcus/elec/1/prune.arg"), "0.50\n");
+  r = box.run("scr/ct-drift-setup-tscan.sh", {}, "", 180);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(box.exists("ME-marcus-temp/elec/300/dir-b/exp_data.dat"));
+  EXPECT_TRUE(box.wait_markers(30));
+  EXPECT_TRUE(box.markers().empty());
+  EXPECT_EQ(box.outside(), outside) << "a job ran outside its folder";
 }
 
 TEST(Guards, MissingScanResultShowsAsMissing) {

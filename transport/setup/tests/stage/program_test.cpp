@@ -120,7 +120,7 @@ TEST(CtSetupStages, WritesEveryStageFileInOrderWithItsConsoleLines) {
   EXPECT_TRUE(has_line(dir.read("prepare.sh"), "mv 01-06-calt.pbs 01/06/01-06.pbs"));
   EXPECT_TRUE(has_line(dir.read("mc-track.sh"), "nnode=8"));
   EXPECT_TRUE(has_line(dir.read("mc-track.sh"), "rm -rf MC-quantu"));
-  EXPECT_TRUE(has_line(dir.read("ct-drift-setup.sh"), "ct-prune.exe 0.50"));
+  EXPECT_TRUE(has_line(dir.read("ct-drift-setup.sh"), "ct-prune.exe 0.50 || exit 1"));
   EXPECT_TRUE(has_line(dir.read("drift_mobility.sh"), "cd ME-quantu-temp || exit 1"));
   EXPECT_TRUE(has_line(dir.read("me.pbs"), "#PBS -l nodes=1:ppn=4"));
   EXPECT_TRUE(r.result.err.find("walks") == std::string::npos) << r.result.err;

@@ -19,14 +19,18 @@ namespace {
 // they were given.
 const std::map<std::string, std::string>& stand_ins() {
   static const std::map<std::string, std::string> s = {
+      // A job starts in the user's home folder, as under a batch system,
+      // and finds its folder in $PBS_O_WORKDIR / $SGE_O_WORKDIR.
       {"qsub",
        "echo \"$PWD $1\" >> \"$QSUB_LOG\"\n"
+       "dir=\"$PWD\"\n"
+       "job=\"$PWD/$1\"\n"
        "case \"$QSUB_MODE\" in\n"
        "  fail) echo \"qsub: cannot submit $1\" >&2; exit 1 ;;\n"
-       "  background) (sleep 0.3; PBS_O_WORKDIR=\"$PWD\" SGE_O_WORKDIR=\"$PWD\" bash \"$1\")"
-       " > stdout.txt 2> stderr.txt & ;;\n"
-       "  *) PBS_O_WORKDIR=\"$PWD\" SGE_O_WORKDIR=\"$PWD\" bash \"$1\" > stdout.txt 2> stderr.txt "
-       ";;\n"
+       "  background) (sleep 0.3; cd \"$QSUB_HOME\" && PBS_O_WORKDIR=\"$dir\" SGE_O_WORKDIR=\"$dir\""
+       " bash \"$job\") > stdout.txt 2> stderr.txt & ;;\n"
+       "  *) (cd \"$QSUB_HOME\" && PBS_O_WORKDIR=\"$dir\" SGE_O_WORKDIR=\"$dir\" bash \"$job\")"
+       " > stdout.txt 2> stderr.txt ;;\n"
        "esac\n"},
       {"g09",
        "[ -f \"$1\" ] || { echo \"g09: no $1\" >&2; exit 1; }\n"
@@ -43,7 +47,7 @@ const std::map<std::string, std::string>& stand_ins() {
        "read a\nread b\n"
        "for f in mol1.log mol2.log 2mol.log; do [ -f $f ] || { echo \"no $f\" >&2; exit 1; }; "
        "done\n"
-       "echo \"$(basename $(dirname $PWD))/$(basename $PWD) $a $b meV\"\n"},
+       "echo \"$(basename \"$(dirname \"$PWD\")\")/$(basename \"$PWD\") $a $b meV\"\n"},
       {"ct-modes.exe",
        "[ -f \"$1\" ] || { echo \"ct-modes: no $1\" >&2; exit 1; }\n"
        "echo \"modes of $1\" > \"$2\"\n"},
@@ -103,7 +107,7 @@ const std::map<std::string, std::string>& stand_ins() {
        "echo parameters > common.txt\n"},
       {"ct-drift-solve.exe",
        "[ -f common.txt ] || exit 1\n"
-       "echo \"mu= 0.`basename $PWD | tr -d 'dir-' | tr abc 123` cm^{2}/Vs\" > exp_data.dat\n"
+       "echo \"mu= 0.`basename \"$PWD\" | tr -d 'dir-' | tr abc 123` cm^{2}/Vs\" > exp_data.dat\n"
        "echo solved\n"},
   };
   return s;
@@ -115,8 +119,9 @@ void write_stand_in(const std::string& path, const std::string& body) {
 
 }  // namespace
 
-Sandbox::Sandbox(std::string shell) : top_("quask-stage"), shell_(std::move(shell)) {
-  project_ = top_.path() + "/home/user/studies/crystal/project";
+Sandbox::Sandbox(std::string shell, const std::string& project_name)
+    : top_("quask-stage"), shell_(std::move(shell)) {
+  project_ = top_.path() + "/home/user/studies/crystal/" + project_name;
   bin_ = top_.path() + "/tools/bin";
   root_ = top_.path() + "/quask";
   log_ = top_.path() + "/log";
@@ -132,6 +137,10 @@ Sandbox::Sandbox(std::string shell) : top_("quask-stage"), shell_(std::move(shel
   // "sh" inside the scripts is the shell under test.
   const std::string sh_path = "/usr/bin/" + shell_;
   fs::create_symlink(fs::exists(sh_path) ? sh_path : "/bin/" + shell_, bin_ + "/sh");
+}
+
+void Sandbox::stand_in(const std::string& program, const std::string& body, bool in_root) const {
+  write_stand_in((in_root ? root_ + "/bin/" : bin_ + "/") + program, body);
 }
 
 void Sandbox::write(const std::string& rel, const std::string& text) const {
@@ -153,6 +162,7 @@ ScriptRun Sandbox::run(const std::string& script, const std::vector<std::string>
   options.env = {{"PATH", bin_ + ":/usr/bin:/bin"},
                  {"QUASK_ROOT", root_},
                  {"QSUB_LOG", log_ + "/qsub.log"},
+                 {"QSUB_HOME", top_.path() + "/home/user"},
                  {"QSUB_MODE", qsub_ == Qsub::Fail         ? "fail"
                                : qsub_ == Qsub::Background ? "background"
                                                            : "run"}};

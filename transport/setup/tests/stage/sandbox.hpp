@@ -23,8 +23,9 @@ struct ScriptRun {
 
 class Sandbox {
  public:
-  // `shell`: the shell that runs the scripts and that "sh" names inside them.
-  explicit Sandbox(std::string shell = "dash");
+  // `shell`: the shell that runs the scripts and that "sh" names inside them;
+  // `project_name`: the last folder of the project path (it may hold blanks).
+  explicit Sandbox(std::string shell = "dash", const std::string& project_name = "project");
 
   const std::string& project() const { return project_; }
   std::string path(const std::string& rel) const { return project_ + "/" + rel; }
@@ -45,6 +46,9 @@ class Sandbox {
   std::vector<std::string> markers() const;
 
   void set_qsub(Qsub mode) { qsub_ = mode; }
+  // Replaces the stand-in of an outside program (a shell body); `in_root`:
+  // one of the suite's bin folder ($QUASK_ROOT/bin).
+  void stand_in(const std::string& program, const std::string& body, bool in_root = false) const;
   // The jobs that reached qsub: "folder-relative-to-project job-file".
   std::vector<std::string> submitted() const;
 

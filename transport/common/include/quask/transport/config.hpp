@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,11 @@ void read_config(const ConfigFile& file, std::vector<ConfigKey>& keys,
 
 // Finds a key of the table by name (nullptr when absent).
 const ConfigKey* find_key(const std::vector<ConfigKey>& keys, std::string_view name);
+
+// The line that follows a refusal of a word value (ratetype, chargetype,
+// queue_type) and names the accepted words:
+// " Valid values of <key>: <word>, <word>, ...".
+std::string valid_words_line(std::string_view key, std::initializer_list<std::string_view> words);
 
 // A Fatal for a key that the program needs and the file does not set.
 [[noreturn]] void missing_key(const ConfigFile& file, std::string_view key);

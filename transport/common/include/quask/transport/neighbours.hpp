@@ -26,6 +26,14 @@ struct Lattice {
   std::array<Vec3, 3> vectors{};  // [0] = a, [1] = b, [2] = c
 };
 
+// Refuses lattice vectors that do not span a unit cell, naming the key
+// (vector_a, vector_b, vector_c) and `file`: a value that is not finite, a
+// vector whose length is zero or too large to square, and three vectors
+// whose cell volume is below 1e-6 of the product of their lengths (two
+// parallel vectors, or all three in one plane). Images of such a lattice
+// fall onto each other and one neighbour would be counted many times.
+void require_unit_cell(const Lattice& lattice, const std::string& file);
+
 // One molecule of the unit cell as read from its molecule file.
 struct Molecule {
   std::vector<std::string> symbols;  // element symbols, two characters each

@@ -8,7 +8,7 @@ do
   cp -f ./$ii/track* ./track/ && rm -rf $ii
   ii=`expr $ii + 1`
 done
-ct-axismob-tscan.exe
+ct-axismob-tscan.exe || exit 1
 cd ..
 mkdir -p ./hole/track
 read nnode psimu < mpi.dat && [ "$nnode" -ge 0 ] 2>/dev/null || { echo "***** No job count in mpi.dat *****"; exit 1; }
@@ -20,5 +20,5 @@ do
   cp -f ./$ii/track* ./track/ && rm -rf $ii
   ii=`expr $ii + 1`
 done
-ct-axismob-tscan.exe
+ct-axismob-tscan.exe || exit 1
 cd ..

@@ -1,6 +1,6 @@
 #!/bin/bash
-ct-tiling.exe
-ct-jumpfreq.exe
+ct-tiling.exe || exit 1
+ct-jumpfreq.exe || exit 1
 nnode=2
 psimu=3
 echo "Monte Carlo simulation is ready."

@@ -58,7 +58,7 @@ do
   	  cp -f $i.inp ./$i/direction.inp
   	  echo 'h' >> ./$i/charge.inp
   	  cd $i || exit 1
-  	  ct-drift-setup-tscan.exe
+  	  ct-drift-setup-tscan.exe || exit 1
   frun="../../../../running.h.${ii}.${i}.me.pbs"
   touch $frun
   echo "rm -rf $frun" >> me.pbs

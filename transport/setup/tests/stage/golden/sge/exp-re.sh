@@ -4,6 +4,7 @@ if [ -d ./vibcouple ];then
 fi
 mkdir -p vibcouple
 tmp="RE"
+rm -f NM-e.dat NM-h.dat
 mkdir -p vibcouple/hole
 cp -f ./vibcouple-h.inp ./vibcouple/hole/vibcouple.inp
 cp -f ./$tmp/re-mol1-cation.fchk ./vibcouple/hole
@@ -11,7 +12,7 @@ cp -f ./$tmp/re-mol1-cation.log ./vibcouple/hole
 cp -f ./$tmp/re-mol1-neutral.fchk ./vibcouple/hole
 cp -f ./$tmp/re-mol1-neutral.log ./vibcouple/hole
 cd vibcouple/hole || exit 1
-$QUASK_ROOT/bin/vibcouple.exe vibcouple.inp
+"$QUASK_ROOT/bin/vibcouple.exe" vibcouple.inp || exit 1
 rm -f vibcouple-h.inp
 grep "Total reorganization energy" *.dat > grep-to-dat.log
 grep "Total reorganization energy" vibcouple.cart.dat > lamda.dat
@@ -25,5 +26,5 @@ echo "hole:" >> lamda.dat
 echo "lam lam1 lam2 [meV]" >> lamda.dat
 echo $lam $lam1 $lam2 >> lamda.dat
 cd ..
-ct-modes.exe ./vibcouple/hole/vibcouple.cart.dat ./vibcouple/hole/NM.dat
+ct-modes.exe ./vibcouple/hole/vibcouple.cart.dat ./vibcouple/hole/NM.dat || exit 1
 cp -f ./vibcouple/hole/NM.dat ./NM-h.dat
