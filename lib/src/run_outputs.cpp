@@ -49,11 +49,7 @@ OutputFile::OutputFile(std::string name)
 
 void OutputFile::commit() {
   close_output(out_, name_);
-  // An ordinary file of the user's (the work file was made private).
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(work_.name().c_str(), 0666 & ~mask);
-  work_.keep_as(name_);
+  work_.keep_as_ordinary(name_);
 }
 
 }  // namespace quask

@@ -43,6 +43,13 @@ void WorkFile::keep_as(const std::string& final_name) {
   live_ = false;
 }
 
+void WorkFile::keep_as_ordinary(const std::string& final_name) {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(name_.c_str(), 0666 & ~mask);
+  keep_as(final_name);
+}
+
 void write_file_in_place(const std::string& name, std::string_view text) {
   WorkFile tmp(name);
   {
@@ -50,11 +57,7 @@ void write_file_in_place(const std::string& name, std::string_view text) {
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     close_output(out, name);
   }
-  // An ordinary file of the user's (the work file was made private).
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(tmp.name().c_str(), 0666 & ~mask);
-  tmp.keep_as(name);
+  tmp.keep_as_ordinary(name);
 }
 
 }  // namespace quask

@@ -24,6 +24,9 @@ class WorkFile {
   // link of that name is replaced, never written through). Throws Fatal
   // when the rename fails; the work file is then removed.
   void keep_as(const std::string& final_name);
+  // As keep_as, the file first given the permissions of an ordinary file
+  // of the user's (a work file is created private).
+  void keep_as_ordinary(const std::string& final_name);
   // Removes it now (a second call does nothing).
   void remove();
 
