@@ -30,8 +30,14 @@ endfunction()
 
 # quask_gtest(<name> SOURCES ... [LIBS ...])
 # A GoogleTest binary registered with CTest; tests run in the build tree.
+# Without QUASK_BUILD_TESTS the target exists (its folder may still set its
+# definitions) but is neither built by default nor registered.
 function(quask_gtest name)
   cmake_parse_arguments(QT "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT QUASK_BUILD_TESTS)
+    add_executable(${name} EXCLUDE_FROM_ALL ${QT_SOURCES})
+    return()
+  endif()
   add_executable(${name} ${QT_SOURCES})
   target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60

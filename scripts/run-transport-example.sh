@@ -90,6 +90,17 @@ mkdir -p "$run"
 cp "$example"/config.txt "$example"/mol*.mol "$example"/V[LH]*.dat "$example"/NM-[eh].dat "$run/"
 cd "$run"
 threshold=$(setting integral_threshold)
+ratetype=$(setting ratetype)
+maxt=$(setting maxt)
+# The rates of each road: the walks hop with ct-jumpfreq's rates of the
+# chosen ratetype; the master equation always takes golden-rule rates from
+# the mode tables (integrated up to maxt).
+case ${ratetype:0:6} in
+  marcus) walk_rates="Marcus rates, ratetype marcus" ;;
+  quantu) walk_rates="golden-rule rates, ratetype quantu, maxt $maxt a.u." ;;
+  *) walk_rates="rates of ratetype $ratetype" ;;
+esac
+me_rates="golden-rule rates, maxt $maxt a.u."
 jobs_per_carrier=$(($(setting node_number) * $(setting processors_per_node)))
 walks_per_job=$(setting simulations_per_core)
 walks=$((jobs_per_carrier * walks_per_job))
@@ -102,7 +113,7 @@ need SYS.dat energy.dat dir-a.inp dir-b.inp dir-c.inp
 awk '$1 == "MOLECULE" { print "   molecules per cell: " $2 }
      $1 == "NEIGHBOR" { n++; print "   molecule " n ": " $2 " neighbours" }' SYS.dat
 
-step "2/5 ct-tiling and ct-jumpfreq: periodic supercell and Marcus hopping rates"
+step "2/5 ct-tiling and ct-jumpfreq: periodic supercell and the walks' hopping rates ($walk_rates)"
 ct-tiling.exe > ct-tiling.log 2>&1
 ct-jumpfreq.exe > ct-jumpfreq.log 2>&1
 need SSYS.dat WL01.dat WL02.dat WH01.dat WH02.dat
@@ -111,7 +122,7 @@ for w in WL01.dat WH01.dat; do
     END { printf "   %s: fastest hop %.3e 1/s (coupling %s meV)\n", f, max, v }' "$w"
 done
 
-step "3/5 ct-prune and ct-walk: $walks random walks per carrier in $jobs_per_carrier jobs"
+step "3/5 ct-prune and ct-walk: $walks random walks per carrier in $jobs_per_carrier jobs ($walk_rates)"
 folders=()
 for carrier in elec hole; do
   letter=${carrier:0:1}
@@ -127,7 +138,7 @@ for carrier in elec hole; do
 done
 run_jobs "walk jobs" "ct-prune.exe $threshold > prune.log 2>&1 && ct-walk.exe > walk.log 2>&1" "${folders[@]}"
 
-step "4/5 ct-axismob, ct-msdmob, ct-anglemob: mobilities from the walks"
+step "4/5 ct-axismob, ct-msdmob, ct-anglemob: mobilities from the walks (Einstein relation, bootstrap errors)"
 for carrier in elec hole; do
   (
     cd "MC/$carrier"
@@ -145,7 +156,7 @@ for carrier in elec hole; do
   echo "   $carrier: mob-a.dat mob-b.dat mob-c.dat mob.dat mob-direction-all.dat"
 done
 
-step "5/5 ct-drift-setup, ct-prune, ct-drift-solve: master equation per carrier and field direction"
+step "5/5 ct-drift-setup, ct-prune, ct-drift-solve: master equation per carrier and field direction ($me_rates)"
 folders=()
 for carrier in elec hole; do
   letter=${carrier:0:1}
@@ -164,21 +175,28 @@ run_jobs "master-equation runs" \
   "${folders[@]}"
 for f in "${folders[@]}"; do need "$f/exp_data.dat"; done
 
-# The result tables.
+# The result tables: each walk mobility with its bootstrap error, the
+# master-equation mobility (no statistical error) and how many walk errors
+# the two lie apart.
 second() { awk 'NR == 1 { print $2 }' "$1"; }
 third() { awk 'NR == 1 { print $3 }' "$1"; }
+apart() { awk -v w="$1" -v e="$2" -v m="$3" 'BEGIN { if (e > 0) printf "%.1f", (m - w) / e; else print "-" }'; }
 echo
 echo "Mobilities at $(setting temp) K (cm^2/Vs):"
-printf '  %-9s %-10s %-28s %s\n' carrier direction "random walk (error)" "master equation"
+echo "  random walks:    $walk_rates; error: bootstrap error of the walks"
+echo "  master equation: $me_rates; field $(setting efstr) V/m; no statistical error"
+printf '  %-9s %-10s %-30s %-22s %s\n' carrier direction "random walk (error)" "master equation" \
+  "difference / error"
 for carrier in elec hole; do
   [ $carrier = elec ] && name=electron || name=hole
   for x in a b c; do
-    printf '  %-9s %-10s %-28s %s\n' "$name" "$x" \
-      "$(second "MC/$carrier/mob-$x.dat") ($(third "MC/$carrier/mob-$x.dat"))" \
-      "$(second "ME/$carrier/dir-$x/exp_data.dat")"
+    w=$(second "MC/$carrier/mob-$x.dat")
+    e=$(third "MC/$carrier/mob-$x.dat")
+    m=$(second "ME/$carrier/dir-$x/exp_data.dat")
+    printf '  %-9s %-10s %-30s %-22s %s\n' "$name" "$x" "$w ($e)" "$m" "$(apart "$w" "$e" "$m")"
   done
-  printf '  %-9s %-10s %-28s %s\n' "$name" averaged \
-    "$(second "MC/$carrier/mob.dat") ($(third "MC/$carrier/mob.dat"))" "-"
+  printf '  %-9s %-10s %-30s %-22s %s\n' "$name" averaged \
+    "$(second "MC/$carrier/mob.dat") ($(third "MC/$carrier/mob.dat"))" "-" "-"
 done
 rel=${run#"$top"/}
 echo

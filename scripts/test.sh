@@ -4,8 +4,8 @@
 # build in its own folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+bash scripts/setup.sh tests
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUASK_BUILD_TESTS=ON
 cmake --build build
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 bash scripts/test-sanitizers.sh

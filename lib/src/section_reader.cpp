@@ -46,7 +46,8 @@ void write_report_head(std::ostream& os) {
         "  au2ps   = 0.024188843265 x 10^(-3)\n"
         "  au2eV   = 27.21139617\n"
         "  au2cm   = 219474.6307\n"
-        "  au2db   = 2.541580252938\n";
+        "  au2db   = 2.541580252938\n"
+        "  A value without a unit word is taken in atomic units (temperatures in kelvin).\n";
   write_n_char(os, "-", 100);
 }
 

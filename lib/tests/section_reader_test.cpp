@@ -57,7 +57,8 @@ const std::string kHead = kRule +
                           "  au2ps   = 0.024188843265 x 10^(-3)\n"
                           "  au2eV   = 27.21139617\n"
                           "  au2cm   = 219474.6307\n"
-                          "  au2db   = 2.541580252938\n" +
+                          "  au2db   = 2.541580252938\n"
+                          "  A value without a unit word is taken in atomic units (temperatures in kelvin).\n" +
                           kRule;
 
 std::string section(const std::string& body) {

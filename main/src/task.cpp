@@ -5,6 +5,8 @@
 #include <iostream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/strings.hpp"
@@ -64,6 +66,33 @@ void require_script(const std::string& script) {
   }
 }
 
+// The parallel sum-over-states program is not part of the suite; its
+// serial counterpart is.
+constexpr std::string_view kSumsParallel = "fcprog-mpi.exe";
+constexpr std::string_view kSumsSerial = "fcprog.exe";
+
+bool runnable(const std::string& path) {
+  std::error_code err;
+  return std::filesystem::is_regular_file(path, err) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+void require_program(const pub& s, std::string_view cmd_name) {
+  const std::string bin = trim(s.bin);
+  const std::string program = bin + trim(cmd_name);
+  if (runnable(program)) return;
+  std::string line = "  Error: the program " + program + " is not installed or cannot be run";
+  const std::string serial = bin + std::string(kSumsSerial);
+  if (trim(cmd_name) == kSumsParallel && runnable(serial)) {
+    line += "; the serial " + std::string(kSumsSerial) + " is installed and can be run by hand: " +
+            serial + " " + trim(s.finp);
+  }
+  throw Fatal(line + ", stop!", 1);
+}
+
+namespace {
+
 void say(std::string_view text) { std::cout << "  " << text << '\n'; }
 
 // Echoes the command, flushes everything written so far and runs it.
@@ -75,6 +104,7 @@ int echo_and_run(const command& cmd) {
 void program_step(const pub& s, std::string_view message, std::string_view cmd_type,
                   std::string_view cmd_name, std::string_view fmod) {
   say(message);
+  require_program(s, cmd_name);
   const int info = echo_and_run(get_cmd(s, cmd_type, cmd_name));
   finish_job(fmod, info, std::cout);
 }

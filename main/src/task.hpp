@@ -23,6 +23,11 @@ struct command {
 // "-machinefile", the node file, then the serial command.
 command get_cmd(const pub& s, std::string_view cmd_type, std::string_view cmd_name);
 
+// Ends the run (Fatal, one line naming the program) unless bin + cmd_name
+// is a regular file that may be executed; for the parallel sum-over-states
+// program the line points to the serial one when that is installed.
+void require_program(const pub& s, std::string_view cmd_name);
+
 // Reports the end of a program step; a non-zero info ends the run with
 // status 1 (throws Fatal with the error line).
 void finish_job(std::string_view fmod, int info, std::ostream& iout);

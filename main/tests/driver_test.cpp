@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -373,10 +374,61 @@ TEST_F(Driver, ProgramKilledBySignalOrMissingCountsAsFailure) {
   EXPECT_NE(r.out.find("  Error terminated for spec_spec calculation!"), std::string::npos);
   EXPECT_FALSE(fs::exists(work / "calls.txt"));
 
-  fs::remove(root / "bin" / "optshape.exe");
-  r = quask({"-input", "q.inp", "-np", "1"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("  Error terminated for spec_spec calculation!"), std::string::npos);
+}
+
+// A step whose program is missing, not executable or a folder stops with
+// one line naming the program before the launcher starts.
+TEST_F(Driver, MissingProgramIsNamedBeforeTheLauncherStarts) {
+  const fs::path bin = root / "bin";
+  struct Case {
+    std::string what, control, program;
+    std::function<void()> spoil;
+    std::string tail;
+  } cases[] = {
+      {"missing serial program", "do_spec_tvcf_spec = 1\n", "optshape.exe",
+       [&] { fs::remove(bin / "optshape.exe"); }, ", stop!"},
+      {"program not executable", "do_spec_tvcf_ft = 1\n", "optkern-mpi.exe",
+       [&] {
+         fs::permissions(bin / "optkern-mpi.exe", fs::perms::owner_exec | fs::perms::group_exec |
+                                                       fs::perms::others_exec,
+                         fs::perm_options::remove);
+       },
+       ", stop!"},
+      {"folder in its place", "do_isc_tvcf_ft = 1\n", "tripkern-mpi.exe",
+       [&] {
+         fs::remove(bin / "tripkern-mpi.exe");
+         fs::create_directory(bin / "tripkern-mpi.exe");
+       },
+       ", stop!"},
+      {"parallel sums without the serial program", "do_spec_sums = 1\n", "fcprog-mpi.exe",
+       [&] { fs::remove(bin / "fcprog-mpi.exe"); }, ", stop!"},
+      {"parallel sums beside the serial program", "do_spec_sums = 1\n", "fcprog-mpi.exe",
+       [&] {
+         fs::remove(bin / "fcprog-mpi.exe");
+         ts::write_program(bin / "fcprog.exe", fake_program);
+       },
+       "; the serial fcprog.exe is installed and can be run by hand: " + (bin / "fcprog.exe").string() +
+           " q.inp, stop!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(bin);
+    fs::create_directories(bin);
+    for (const auto& p : program_names) ts::write_program(bin / p, fake_program);
+    fs::remove(work / "calls.txt");
+    c.spoil();
+    control(c.control + "do_transport = 1\n");
+    Result r = quask({"-input", "q.inp", "-np", "1"});
+    EXPECT_EQ(r.status, 1);
+    const std::string line = "  Error: the program " + (bin / c.program).string() +
+                             " is not installed or cannot be run" + c.tail + "\n";
+    ASSERT_GE(r.out.size(), line.size()) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - line.size()), line);
+    // Neither the launcher nor any later step ran; nothing else was said.
+    EXPECT_FALSE(fs::exists(work / "calls.txt")) << c.what;
+    EXPECT_EQ(r.out.find("Error terminated"), std::string::npos);
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 TEST_F(Driver, UnknownSwitchStopsBeforeAnyStepAndLeavesTmp) {
