@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "quask/errors.hpp"
+#include "quask/transport/lattice_vector.hpp"
 
 namespace quask::transport {
 
@@ -15,15 +16,8 @@ void require_unit_cell(const Lattice& lattice, const std::string& file) {
   std::array<Vec3, 3> unit{};
   for (std::size_t k = 0; k < 3; ++k) {
     const Vec3& v = lattice.vectors[k];
-    const std::string where = " Error: " + file + ": " + kKeys[k];
-    for (double x : v) {
-      if (!std::isfinite(x)) throw Fatal(where + " holds a value that is not a finite number");
-    }
+    require_vector_length(v, kKeys[k], file);
     const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    if (length == 0.0) {
-      throw Fatal(where + " is a zero vector; the lattice vectors must span the unit cell");
-    }
-    if (!std::isfinite(length)) throw Fatal(where + " is too long to be a lattice vector");
     for (std::size_t j = 0; j < 3; ++j) unit[k][j] = v[j] / length;
   }
   // Volume of the cell of the unit vectors: the cell volume over the

@@ -95,13 +95,13 @@ TEST(Pairs, RefusalsWriteNoOutput) {
       {"vector_a 5.0 0.0\nlat_cutoff 3\n", true, "vector_a needs 3 value(s)"},
       // Lattices that span no cell, or values that overflow.
       {"vector_a 5 0 0\nvector_b 0 0 0\nvector_c 0 0 9\nlat_cutoff 6\n", true,
-       "config.txt: vector_b is a zero vector"},
+       "the lattice vector vector_b of config.txt has no length"},
       {"vector_a 5 0 0\nvector_b 10 0 0\nvector_c 0 0 9\nlat_cutoff 6\n", true,
        "vector_a, vector_b and vector_c span no volume"},
       {"vector_a 5 0 0\nvector_b 0 8 0\nvector_c 5 8 0\nlat_cutoff 6\n", true,
        "vector_a, vector_b and vector_c span no volume"},
       {"vector_a 5 0 0\nvector_b 0 8 0\nvector_c 0 0 1e400\nlat_cutoff 6\n", true,
-       "vector_c holds a value that is not a finite number"},
+       "the lattice vector vector_c of config.txt holds a number that is not finite"},
   };
   for (const Case& c : cases) {
     ts::TempDir dir("quask-pairs");

@@ -151,14 +151,14 @@ TEST(SetupSettings, Refusals) {
       {with("lat_cutoff", "lat_cutoff NaN"), "lat_cutoff is not a finite number", false},
       {kBase + "memory 1k\n", "cannot read the value of key memory", false},
       // Lattices that span no cell: images would fall onto each other.
-      {with("vector_a", "vector_a 0 0 0"), "config.txt: vector_a is a zero vector", false},
+      {with("vector_a", "vector_a 0 0 0"), "the lattice vector vector_a of config.txt has no length", false},
       {with("vector_b", "vector_b 10.0 0.0 0.0"),
        "vector_a, vector_b and vector_c span no volume", false},
       {with("vector_c", "vector_c 5.0 5.0 0.0"),
        "vector_a, vector_b and vector_c span no volume", false},
-      {with("vector_b", "vector_b 0 1e400 0"), "vector_b holds a value that is not a finite", false},
-      {with("vector_c", "vector_c 0 0 inf"), "vector_c holds a value that is not a finite", false},
-      {with("vector_b", "vector_b 0 1e200 0"), "vector_b is too long", false},
+      {with("vector_b", "vector_b 0 1e400 0"), "the lattice vector vector_b of config.txt holds a number that is not finite", false},
+      {with("vector_c", "vector_c 0 0 inf"), "the lattice vector vector_c of config.txt holds a number that is not finite", false},
+      {with("vector_b", "vector_b 0 1e200 0"), "the lattice vector vector_b of config.txt is too long", false},
       // Counts of jobs, processors, walks and memory, and the angle step.
       {kBase + "node_number 0\n", "config.txt line 11: node_number must be at least 1 (it is 0)",
        false},
