@@ -2,7 +2,6 @@
 #include "hop_rate.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "quask/errors.hpp"
@@ -21,21 +20,12 @@ constexpr double cm1_to_hartree = 4.556e-06;
 
 [[noreturn]] void unsettled(const UnsettledIntegral& e, int type, int neighbour, const char* way,
                             const ModeTable& m) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf,
-                " Error: the golden-rule integral of the %s hop of molecule %d to its neighbour %d "
-                "cannot settle: its estimate %.4e after %d levels is below 1e4 times the rounding "
-                "floor (2^-53) of the integral of |f|, %.4e",
-                way, type, neighbour, e.r.s, e.r.levels, e.r.magnitude);
-  std::string text = buf;
+  const std::string what = std::string("the ") + way + " hop of molecule " + std::to_string(type) +
+                           " to its neighbour " + std::to_string(neighbour);
   const int k = short_time_mode(m, 1);
-  if (k > 0) {
-    std::snprintf(buf, sizeof buf,
-                  "; mode %d (%.1f cm-1, Huang-Rhys factor %.4f) sets the Gaussian envelope "
-                  "against which the phase of the hop cancels the integral",
-                  k, m.freq[k - 1] / cm1_to_hartree, m.s[k - 1]);
-    text += buf;
-  }
+  const std::string text = k > 0 ? transport::unsettled_message(e.r, what, k, m.freq[k - 1] / cm1_to_hartree,
+                                                                m.s[k - 1])
+                                 : transport::unsettled_message(e.r, what, 0, 0.0, 0.0);
   throw Fatal(text);
 }
 

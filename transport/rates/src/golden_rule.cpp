@@ -6,6 +6,7 @@
 
 #include <quadmath.h>
 
+#include <cstdio>
 #include <ostream>
 #include <stdexcept>
 
@@ -97,6 +98,24 @@ void warn_not_converged(std::ostream& warn, double min_x, double max_x, double s
        << " to " << fortran::list_write(max_x).substr(1) << " did not converge in "
        << simpson_max_levels << " levels; its last estimate"
        << fortran::list_write(s) << " is kept\n";
+}
+
+std::string unsettled_message(const SimpsonResult& r, const std::string& what, int mode,
+                              double freq_cm1, double huang_rhys) {
+  char buf[400];
+  std::snprintf(buf, sizeof buf,
+                "cannot settle: its estimate %.4e after %d levels is below 1e4 times the rounding "
+                "floor (2^-53) of the integral of |f|, %.4e",
+                r.s, r.levels, r.magnitude);
+  std::string text = " Error: the golden-rule integral of " + what + " " + buf;
+  if (mode > 0) {
+    std::snprintf(buf, sizeof buf,
+                  "; mode %d (%.1f cm-1, Huang-Rhys factor %.4f) sets the Gaussian envelope "
+                  "against which the phase of the hop cancels the integral",
+                  mode, freq_cm1, huang_rhys);
+    text += buf;
+  }
+  return text;
 }
 
 }  // namespace quask::transport

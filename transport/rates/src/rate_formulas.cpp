@@ -5,7 +5,6 @@
 
 #include <quadmath.h>
 
-#include <cstdio>
 #include <iostream>
 
 #include "quask/errors.hpp"
@@ -49,20 +48,10 @@ void unsettled_integral(const Para& para, Carrier carrier, const SimpsonResult& 
   int largest = -1;
   for (int i = 0; i < n; ++i)
     if (s[i] > (largest < 0 ? 0.0 : s[largest])) largest = i;
-  char buf[320];
-  std::snprintf(buf, sizeof buf,
-                " Error: the golden-rule integral of pair %d of %s cannot settle: its estimate "
-                "%.4e after %d levels is below 1e4 times the rounding floor (2^-53) of the "
-                "integral of |f|, %.4e",
-                pair.pair, pair.file.c_str(), r.s, r.levels, r.magnitude);
-  std::string text = buf;
-  if (largest >= 0) {
-    std::snprintf(buf, sizeof buf,
-                  "; mode %d (%.1f cm-1, Huang-Rhys factor %.4f) sets the Gaussian envelope "
-                  "against which the phase of the hop cancels the integral",
-                  largest + 1, freq[largest] / hartree_per_cm1, s[largest]);
-    text += buf;
-  }
+  const std::string what = "pair " + std::to_string(pair.pair) + " of " + pair.file;
+  const std::string text =
+      largest >= 0 ? unsettled_message(r, what, largest + 1, freq[largest] / hartree_per_cm1, s[largest])
+                   : unsettled_message(r, what, 0, 0.0, 0.0);
   throw Fatal(text);
 }
 

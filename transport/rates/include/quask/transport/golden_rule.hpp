@@ -154,6 +154,13 @@ struct SimpsonResult {
 
 inline constexpr int simpson_max_levels = 30;
 
+// The message of an integral that stopped below the rounding floor:
+// " Error: the golden-rule integral of <what> cannot settle: ...", and, when
+// `mode` > 0, the mode (number, frequency in cm-1, Huang-Rhys factor) whose
+// Gaussian envelope the hop's phase cancels against.
+std::string unsettled_message(const SimpsonResult& r, const std::string& what, int mode,
+                              double freq_cm1, double huang_rhys);
+
 // One trapezoid refinement: level nn = 1 evaluates func at min_x, then at
 // max_x; level nn >= 2 adds the 2^(nn-2) midpoints of the previous level.
 // s carries the estimate of level nn - 1 in and that of level nn out.
