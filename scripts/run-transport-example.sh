@@ -57,10 +57,13 @@ need() {
 # setting KEY: the first value of a config.txt line that starts with KEY.
 setting() { awk -v k="$1" '$1 == k { v = $2 } END { print v }' config.txt; }
 
-# finished: waits for one job of run_jobs and reports it.
+# finished: waits for the oldest running job of run_jobs and reports it.
+# Each job is waited for by its process number: a plain "wait -n" misses a
+# job that ended before the next one was started (the shell then files its
+# status away from the job table) and counts it as failed.
 finished() {
-  wait -n || failed=$((failed + 1))
-  running=$((running - 1))
+  wait "${pids[0]}" || failed=$((failed + 1))
+  pids=("${pids[@]:1}")
   done=$((done + 1))
   echo "   $title: $done/$total done ($((SECONDS - started)) s)"
 }
@@ -70,15 +73,16 @@ finished() {
 run_jobs() {
   local title=$1 command=$2
   shift 2
-  local total=$# done=0 failed=0 running=0 folder
+  local total=$# done=0 failed=0 folder
+  local pids=()
   for folder in "$@"; do
-    if ((running >= np)); then
+    if ((${#pids[@]} >= np)); then
       finished
     fi
     (cd "$folder" && eval "$command") &
-    running=$((running + 1))
+    pids+=("$!")
   done
-  while ((running > 0)); do
+  while ((${#pids[@]} > 0)); do
     finished
   done
   ((failed == 0)) || die "$failed of the $title ended with an error"
