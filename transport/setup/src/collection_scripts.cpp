@@ -59,9 +59,12 @@ void write_exp_re(const std::string& path, const SetupSettings& s) {
   transport::GeneratedText t(path);
   t.lines({"#!/bin/sh", "if [ -d ./vibcouple ];then", "  rm -rf vibcouple", "fi",
            "mkdir -p vibcouple", "tmp=\"RE\""});
-  // The mode tables of an earlier study go first, and the first program
-  // that fails ends the step, so no old table is taken for this one's.
-  t.line("rm -f NM-e.dat NM-h.dat");
+  // The mode tables that this script makes go first (a table of the other
+  // carrier is not this script's and stays), and the first program that
+  // fails ends the step, so no old table is taken for this one's.
+  std::string tables;
+  for (const Carrier& c : chosen(s)) tables += " NM-" + c.letter + ".dat";
+  t.line({"rm -f", tables});
   for (const Carrier& c : chosen(s)) {
     const std::string f = c.folder;
     t.line({"mkdir -p vibcouple/", f});

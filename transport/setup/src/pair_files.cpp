@@ -15,6 +15,9 @@ namespace {
 
 const char* const kRouteOptions = " iop(3/33=1,5/33=2) nosymm";
 
+// What the three Gaussian runs of a pair leave: logs and check-point files.
+const char* const kPairResults = "mol1.log mol2.log 2mol.log mol1.chk mol2.chk 2mol.chk";
+
 // Orbital indices of both molecules, one a line.
 void write_orbitals(const std::string& path, int first, int second) {
   GeneratedText f(path);
@@ -62,21 +65,23 @@ void write_pair_job(const std::string& path, const SetupSettings& s, const std::
                     const std::string& mm) {
   GeneratedText f(path);
   write_job_header(f, s, s.ppn, EchoForm::AfterVariable, ExportLine::None, "pair" + nn + "-" + mm);
-  // A failed Gaussian run skips the couplings, and a failed coupling
-  // leaves no result file: the marker line at the end is always reached.
+  // The results of an earlier run of the pair go first: a Gaussian run that
+  // fails then leaves no earlier log for ct-coupling to read, and a failed
+  // coupling leaves no result file. No line in between ends the job, so the
+  // marker line at the end is always reached.
+  f.line({"rm -f H.inf L.inf ", kPairResults});
   f.lines({"if [ \"${QUASK_ROOT}x\" != \"x\" ]; then",
            "  echo   QUASK_ROOT=\"$QUASK_ROOT\"",
            "  source \"$QUASK_ROOT/bin/.environment\"",
            "  ",
            "  echo \"Starting Gaussian run at\" `date`",
-           "  g09 mol1.com &&",
-           "  g09 mol2.com &&",
-           "  g09 2mol.com &&",
-           "  echo \"Finished Gaussian run at\" `date` &&",
-           "  {",
+           "  g09 mol1.com",
+           "  g09 mol2.com",
+           "  g09 2mol.com",
+           "  echo \"Finished Gaussian run at\" `date`",
+           "  ",
            "  ct-coupling.exe < H.inp 1> H.inf 2> stderr.out || rm -f H.inf",
            "  ct-coupling.exe < L.inp 1> L.inf 2> stderr.out || rm -f L.inf",
-           "  }",
            "else",
            "  echo \"Please define the variable QUASK_ROOT in ~/.bashrc\"",
            "fi"});

@@ -41,14 +41,16 @@ void write_state_input(const std::string& stem, const std::string& route, const 
 }
 
 // The job runs Gaussian and formchk on the state's files; `marker` (when not
-// empty) is the line that removes the job's marker file after formchk. A
-// failed Gaussian run skips formchk, so no check-point file of an earlier
-// run is formatted as this one's; the marker line is reached either way.
+// empty) is the line that removes the job's marker file after formchk. The
+// state's log and check-point files of an earlier run go first, so a failed
+// Gaussian run leaves none of them to be formatted or read as this one's;
+// no line ends the job early, so the marker line is reached either way.
 void write_state_job(const std::string& stem, const SetupSettings& s, const std::string& marker) {
   GeneratedText f(stem + ".pbs");
   write_job_header(f, s, s.ppn, EchoForm::BeforeVariable, ExportLine::AfterQueue);
+  f.line({"rm -f ", stem, ".log ", stem, ".chk ", stem, ".fchk"});
   f.line("echo \"Starting Gaussian run at\" `date`");
-  f.line({"g09 ", stem, ".com &&"});
+  f.line({"g09 ", stem, ".com"});
   f.line({"formchk ", stem, ".chk"});
   if (!marker.empty()) f.line(marker);
   f.line("echo \"Finished Gaussian run at\" `date`");

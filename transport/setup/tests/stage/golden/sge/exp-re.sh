@@ -4,7 +4,7 @@ if [ -d ./vibcouple ];then
 fi
 mkdir -p vibcouple
 tmp="RE"
-rm -f NM-e.dat NM-h.dat
+rm -f NM-h.dat
 mkdir -p vibcouple/hole
 cp -f ./vibcouple-h.inp ./vibcouple/hole/vibcouple.inp
 cp -f ./$tmp/re-mol1-cation.fchk ./vibcouple/hole
