@@ -1,7 +1,11 @@
 // docs/inputs.md against the programs' own key tables: every key a section
 // reader accepts is documented with its type, and the document names no key
-// that no program reads. With the transport road's union of config.txt keys
-// the config.txt table is held against it in the same way.
+// that no program reads. The "read by" column of a section names only that
+// section's programs, a serial program always with its MPI twin (one
+// settings code), and every program that reads the coupling file for each
+// key of the coupling-file reader. With the transport road's union of
+// config.txt keys the config.txt table is held against it in the same way,
+// programs included.
 #include <map>
 #include <set>
 #include <sstream>
@@ -116,6 +120,70 @@ void expect_section_matches(const std::string& doc, const std::string& section,
   }
 }
 
+// The programs of one control-file section as the "read by" column names
+// them.
+struct SectionPrograms {
+  // Correlation programs, serial and MPI: they share the settings and the
+  // coupling-file reader, so a key acts on both or on neither.
+  std::vector<std::pair<std::string, std::string>> twins;
+  // Programs of the section outside a twin: the spectrum program, which
+  // reads the coupling file again, or a program on its own.
+  std::vector<std::string> others;
+  bool spectrum_reads_coupling_file = false;
+};
+
+// The keys of a section that the coupling-file reader reads (dsfile and the
+// settings it applies while reading, in every family of the suite): each
+// acts on every program that reads the coupling file, be it only on the mode
+// tables of its log or by the reader's refusals.
+const std::set<std::string> kCouplingReaderKeys = {
+    "dsfile", "ead",   "dushin", "samemode", "samefreq", "samed", "freqscale",
+    "dscale", "mode",  "dmin",   "dd",       "n3all",    "scalemode"};
+
+// The programs a "read by" cell names: "none" gives an empty set.
+std::set<std::string> read_by_programs(const std::string& cell) {
+  std::set<std::string> out;
+  if (cell == "none") return out;
+  std::istringstream words(cell);
+  for (std::string w; std::getline(words, w, ',');) out.insert(trim(w));
+  return out;
+}
+
+void expect_read_by_matches(const std::string& doc, const std::string& section,
+                            const SectionPrograms& p) {
+  SCOPED_TRACE(section);
+  std::set<std::string> known(p.others.begin(), p.others.end());
+  for (const auto& [serial, mpi] : p.twins) known.insert({serial, mpi});
+  for (const DocRow& row : doc_rows(doc, section)) {
+    ASSERT_GE(row.cells.size(), 6u) << row.cells.at(0);
+    const std::string& key = row.keys.at(0);
+    const std::set<std::string> by = read_by_programs(row.cells[4]);
+    for (const std::string& prog : by) {
+      if (!known.count(prog)) {
+        ADD_FAILURE() << key << " names " << prog << ", no program of " << section;
+      }
+    }
+    for (const auto& [serial, mpi] : p.twins) {
+      if (by.count(serial) != by.count(mpi)) {
+        ADD_FAILURE() << key << " names only one of " << serial << " and " << mpi;
+      }
+    }
+    if (!kCouplingReaderKeys.count(key)) continue;
+    for (const auto& [serial, mpi] : p.twins) {
+      if (!by.count(serial)) {
+        ADD_FAILURE() << key << " is a coupling-file key but leaves out " << serial;
+      }
+    }
+    if (p.spectrum_reads_coupling_file) {
+      for (const std::string& prog : p.others) {
+        if (!by.count(prog)) {
+          ADD_FAILURE() << key << " is a coupling-file key but leaves out " << prog;
+        }
+      }
+    }
+  }
+}
+
 std::string inputs_doc() { return ts::read_text(QUASK_INPUTS_DOC); }
 
 TEST(InputsDocument, SectionKeysMatchTheReaders) {
@@ -135,6 +203,46 @@ TEST(InputsDocument, SectionKeysMatchTheReaders) {
   quask::fcprog::InputFile sums;
   quask::fcprog::init(sums);
   expect_section_matches(doc, "&spec_sums", quask::fcprog::key_table(sums));
+}
+
+TEST(InputsDocument, ReadByNamesTheProgramsOfTheSection) {
+  const std::string doc = inputs_doc();
+  expect_read_by_matches(doc, "&spec_tvcf", {{{"optkern", "optkern-mpi"}}, {"optshape"}, true});
+  expect_read_by_matches(doc, "&isc_tvcf", {{{"tripkern", "tripkern-mpi"}}, {"tripshape"}, true});
+  expect_read_by_matches(doc, "&ic_tvcf", {{{"nradkern", "nradkern-mpi"}}, {}, false});
+  expect_read_by_matches(doc, "&spec_sums", {{}, {"fcprog"}, false});
+  // The coupling-file keys are keys of the section reader (a renamed key
+  // would silently leave the check above).
+  quask::tvcf::inputfile isc;
+  quask::tvcf::isc::init(isc);
+  const KeyTable table = quask::tvcf::isc::isc_tvcf_keys(isc);
+  for (const std::string& key : kCouplingReaderKeys) EXPECT_NE(table.find(key), nullptr) << key;
+}
+
+// The "read by" check itself: a program of another section, a serial
+// program without its MPI twin and a coupling-file key that leaves out the
+// spectrum program are each reported; a correct row is not.
+TEST(InputsDocument, ReadByDriftIsReported) {
+  const std::string doc =
+      "## `&demo`\n\n| key | type | default | unit | read by | what |\n|---|---|---|---|---|---|\n"
+      "| `de` | real | 0 | - | optshape, tripshape | y |\n"
+      "| `temp` | real | 0 | - | optkern | y |\n"
+      "| `dscale` | real | 1 | - | optkern, optkern-mpi | y |\n"
+      "| `samed` | logical | false | - | optkern, optkern-mpi, optshape | y |\n"
+      "| `dstick` | logical | false | - | none | y |\n\n## next\n";
+  ::testing::TestPartResultArray failures;
+  {
+    ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    expect_read_by_matches(doc, "&demo", {{{"optkern", "optkern-mpi"}}, {"optshape"}, true});
+  }
+  std::string all;
+  for (int i = 0; i < failures.size(); ++i) all += failures.GetTestPartResult(i).message();
+  EXPECT_EQ(failures.size(), 3) << all;
+  EXPECT_NE(all.find("de names tripshape"), std::string::npos) << all;
+  EXPECT_NE(all.find("temp names only one of optkern and optkern-mpi"), std::string::npos) << all;
+  EXPECT_NE(all.find("dscale is a coupling-file key but leaves out optshape"), std::string::npos)
+      << all;
 }
 
 // The parser itself: a key the table lacks, a key the document lacks and a
