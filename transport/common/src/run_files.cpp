@@ -19,13 +19,20 @@ bool open_input(std::ifstream& in, const std::string& path) {
   return static_cast<bool>(in);
 }
 
+bool file_can_hold(const std::string& path, long long count, long long min_record_bytes,
+                   long long& size) {
+  size = 0;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return true;  // not a file of this name: nothing to compare with
+  size = static_cast<long long>(st.st_size);
+  // The last record may lack its line end.
+  return count <= (size + 1) / std::max(min_record_bytes, 1LL);
+}
+
 void check_record_count(long long count, const std::string& path, long long min_record_bytes) {
   if (count < 0) throw Fatal(" Error: " + path + " announces a negative count (" + std::to_string(count) + ")");
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return;  // not a file of this name: nothing to compare with
-  const long long size = static_cast<long long>(st.st_size);
-  // The last record may lack its line end.
-  if (count > (size + 1) / std::max(min_record_bytes, 1LL)) {
+  long long size = 0;
+  if (!file_can_hold(path, count, min_record_bytes, size)) {
     throw Fatal(" Error: " + path + " announces " + std::to_string(count) +
                 " records, more than its " + std::to_string(size) + " bytes can hold");
   }

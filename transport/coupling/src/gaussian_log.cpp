@@ -5,6 +5,7 @@
 
 #include "quask/errors.hpp"
 #include "quask/strings.hpp"
+#include "quask/transport/run_files.hpp"
 
 namespace quask::coupling {
 
@@ -64,6 +65,15 @@ int GaussianLog::read_nbasis() {
   const std::string after = line.substr(line.find('=') + 1);
   if (fortran::read_from(after, nb) != fortran::ReadStatus::Ok || nb < 1)
     fail("cannot read the basis size after \"NBasis =\"");
+  // The basis size sizes the n x n tables: a corrupted one must not. The
+  // orbital printout that every log holds after it takes n + 2 records for
+  // each block of five orbitals, each record at least its line end.
+  const long long records = static_cast<long long>((nb - 1) / nblk + 1) * (nb + 2LL);
+  long long size = 0;
+  if (!transport::file_can_hold(name_, records, 1, size))
+    fail("NBasis = " + std::to_string(nb) + " is more basis functions than the log's " +
+         std::to_string(size) + " bytes can hold (their orbital printout alone takes " +
+         std::to_string(records) + " lines)");
   return nb;
 }
 

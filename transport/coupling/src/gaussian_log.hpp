@@ -31,6 +31,8 @@ class GaussianLog {
   std::string find_marker(const std::string& marker);
 
   // The basis size: the integer after "=" on the first "NBasis =" record.
+  // A size whose orbital printout the log is too small to hold is refused
+  // before any table is sized by it.
   int read_nbasis();
 
   // The n x n overlap matrix (column-major, symmetric) from the lower

@@ -10,6 +10,7 @@
 
 #include "gaussian_log.hpp"
 #include "quask/errors.hpp"
+#include "quask/fatal_message.hpp"
 #include "quask/test_support.hpp"
 
 namespace ts = quask::test_support;
@@ -69,6 +70,13 @@ std::string gaussian_log(int n, const Matrix* s, const std::vector<double>& e, c
   return t + " Leave Link  401\n";
 }
 
+// The log text with its basis size n replaced by `count`.
+std::string corrupted(std::string log, int n, const std::string& count) {
+  const std::string printed = "NBasis =" + std::string(n < 10 ? "     " : "    ") + std::to_string(n);
+  log.replace(log.find(printed), printed.size(), "NBasis = " + count);
+  return log;
+}
+
 Matrix identity(int n) {
   Matrix m(n, std::vector<double>(n, 0.0));
   for (int i = 0; i < n; ++i) m[i][i] = 1.0;
@@ -125,6 +133,11 @@ TEST(Coupling, MissingLogsSingularOrbitalsAndBadInput) {
       {"mol1.log", " no basis here\n", "    1\n    2\n", "NBasis"},
       {"2mol.log", gaussian_log(4, nullptr, {-0.3, -0.25, -0.28, -0.2}, identity(4)),
        "    1\n    2\n", "Overlap"},
+      // A corrupted basis size sizes no table.
+      {"2mol.log", corrupted(ref.dir.read("2mol.log"), 4, "15000"), "    1\n    2\n",
+       "2mol.log line 3: NBasis = 15000 is more basis functions than the log's"},
+      {"mol2.log", corrupted(ref.dir.read("mol2.log"), 2, "2000000000"), "    1\n    2\n",
+       "mol2.log line 3: NBasis = 2000000000 is more basis functions than the log's"},
   };
   for (const Case& c : cases) {
     PairFolder p;
@@ -175,10 +188,22 @@ TEST(GaussianLogReading, BlocksOfFiveAndTheFieldRules) {
     }
   }
 
-  // The basis size is the integer after "=", wherever it stands.
-  dir.write("nb.log", "    NBasis =      1000 RedAO= T\n");
-  qc::GaussianLog nb(dir.file("nb.log"));
-  EXPECT_EQ(nb.read_nbasis(), 1000);
+  // The basis size is the integer after "=", wherever it stands. Its
+  // orbital printout, 200 blocks of 1002 records, must fit the log: one
+  // line end less than 200400 records need (the last without its line end)
+  // is a corrupted count.
+  const std::string nbasis = "    NBasis =      1000 RedAO= T\n";
+  for (const std::size_t ends : {std::size_t{200400 - 1 - 32}, std::size_t{200400 - 2 - 32}}) {
+    dir.write("nb.log", nbasis + std::string(ends, '\n'));
+    qc::GaussianLog nb(dir.file("nb.log"));
+    if (ends == 200400 - 1 - 32) {
+      EXPECT_EQ(nb.read_nbasis(), 1000);
+    } else {
+      EXPECT_EQ(quask::test_support::fatal_message([&] { nb.read_nbasis(); }),
+                " Error: " + dir.file("nb.log") + " line 1: NBasis = 1000 is more basis functions than the "
+                "log's 200398 bytes can hold (their orbital printout alone takes 200400 lines)");
+    }
+  }
 
   // A block whose header is not its orbital numbers is refused.
   std::string shifted = gaussian_log(2, nullptr, {-0.3, 0.1}, identity(2));

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <vector>
 
@@ -14,11 +13,20 @@
 #include "quask/fortran_format.hpp"
 #include "quask/strings.hpp"
 #include "quask/transport/config.hpp"
+#include "quask/transport/run_files.hpp"
 
 namespace quask::drift {
 
 using fortran::ListReader;
 using fortran::Target;
+
+namespace {
+
+// A site of SSYS_large.dat takes at least a record of its neighbour count,
+// molecule number and position ("n k x y z") with its line end.
+constexpr long long site_record_bytes = 10;
+
+}  // namespace
 
 void read_ssys(SolverSettings& s) {
   const std::string name = "SSYS_large.dat";
@@ -125,16 +133,15 @@ void read_scan_temperature(SolverSettings& s) {
 
 void check_system_size(const SolverSettings& s) {
   // The site count comes from one line of SSYS_large.dat: a corrupted one
-  // must not size the tables. The supercell holds at most maxnuc sites per
-  // cell, and the tables must fit in memory.
+  // must not size the tables. A count the supercell of config.txt can hold
+  // (at most maxnuc sites per cell) is taken as it stands, even from a file
+  // of the three counts alone. A larger one is the system of a larger
+  // tiling, whose sites beyond the supercell are never used: the file must
+  // then hold a record for each of its sites. Either way the tables must
+  // fit in memory.
   const double cells = static_cast<double>(s.sc[0]) * s.sc[1] * s.sc[2];
-  if (static_cast<double>(s.total) > cells * s.maxnuc) {
-    char count[64];
-    std::snprintf(count, sizeof count, "%.0f", cells);
-    throw Fatal(" Error: SSYS_large.dat announces " + std::to_string(s.total) + " sites, more than the " +
-                count + " cells of the super-cell of config.txt hold with " + std::to_string(s.maxnuc) +
-                " molecules each");
-  }
+  if (static_cast<double>(s.total) > cells * s.maxnuc)
+    transport::check_record_count(s.total, "SSYS_large.dat", site_record_bytes);
   const double site_bytes = 128.0 + 44.0 * s.maxnei;  // record, slots, drift and work arrays
   const double cell_bytes = cells <= s.total ? cells * (32.0 + 4.0 * s.maxnuc) : 0.0;
   check_memory((s.total + 1.0) * site_bytes + cell_bytes, "the supercell system of SSYS_large.dat",

@@ -53,8 +53,9 @@ void read_config(SolverSettings& s);
 // replaces the temperature of config.txt. The temperature of the run must
 // be a number above 0 K.
 void read_scan_temperature(SolverSettings& s);
-// Refuses a site count of SSYS_large.dat that the supercell cannot hold or
-// whose tables would not fit in memory, before they are sized.
+// Refuses, before the tables are sized, a site count of SSYS_large.dat
+// that neither the supercell nor the file's site records can hold, or
+// whose tables would not fit in memory.
 void check_system_size(const SolverSettings& s);
 
 }  // namespace quask::drift

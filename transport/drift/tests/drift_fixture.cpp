@@ -81,6 +81,56 @@ std::string modes_text(const std::vector<Mode>& modes) {
   return text;
 }
 
+std::string tiling_system_text(const DriftCase& c, const std::array<int, 3>& tiling) {
+  using Point = std::array<double, 3>;
+  const int numol = static_cast<int>(c.molecules.size());
+  std::vector<Point> position;
+  std::vector<int> type;
+  for (int i = 0; i < tiling[0]; ++i)
+    for (int j = 0; j < tiling[1]; ++j)
+      for (int k = 0; k < tiling[2]; ++k)
+        for (int l = 0; l < numol; ++l) {
+          Point p = c.molecules[static_cast<std::size_t>(l)].centre;
+          for (int r = 0; r < 3; ++r) p[r] += i * c.lattice[0][r] + j * c.lattice[1][r] + k * c.lattice[2][r];
+          position.push_back(p);
+          type.push_back(l + 1);
+        }
+  // The site at `target`, directly or through an image of the tiling.
+  auto site_at = [&](const Point& target) {
+    for (std::size_t n = 0; n < position.size(); ++n)
+      for (int a = -1; a <= 1; ++a)
+        for (int b = -1; b <= 1; ++b)
+          for (int e = -1; e <= 1; ++e) {
+            double d2 = 0.0;
+            for (int r = 0; r < 3; ++r) {
+              const double x = position[n][r] + a * tiling[0] * c.lattice[0][r] +
+                               b * tiling[1] * c.lattice[1][r] + e * tiling[2] * c.lattice[2][r];
+              d2 += (x - target[r]) * (x - target[r]);
+            }
+            if (d2 < 0.01) return static_cast<int>(n) + 1;
+          }
+    throw std::runtime_error("tiling_system_text: a neighbour has no site");
+  };
+  std::size_t maxnei = 0;
+  for (const Molecule& m : c.molecules) maxnei = std::max(maxnei, m.neighbours.size());
+  const Format row("(2i6,3f12.4)");
+  std::string text =
+      Format("(3i6)")(static_cast<int>(position.size()), numol, static_cast<int>(maxnei)) + "\n\n";
+  for (std::size_t site = 0; site < position.size(); ++site) {
+    const Point& p = position[site];
+    const Molecule& m = c.molecules[static_cast<std::size_t>(type[site] - 1)];
+    text += row(static_cast<int>(m.neighbours.size()), type[site], p[0], p[1], p[2]) + "\n";
+    int l = 0;
+    for (const Neighbour& n : m.neighbours) {
+      Point target = p;
+      for (int r = 0; r < 3; ++r) target[r] += n.d[r];
+      text += row(site_at(target), ++l, n.d[0], n.d[1], n.d[2]) + "\n";
+    }
+    text += "\n";
+  }
+  return text;
+}
+
 void write_case(const DriftCase& c) {
   int maxnei = 0;
   for (const Molecule& m : c.molecules) maxnei = std::max(maxnei, static_cast<int>(m.neighbours.size()));

@@ -60,6 +60,11 @@ std::string config_text(const DriftCase& c);
 std::string sys_large_text(const DriftCase& c);
 std::string coupling_text(const Molecule& m);
 std::string modes_text(const std::vector<Mode>& modes);
+// The supercell system of a tiling of the unit cell (`tiling` cells along
+// a, b, c), every site with its neighbour records, in the layout of the
+// pruned SSYS_large.dat; neighbours are found by position, through the
+// periodic images of the tiling.
+std::string tiling_system_text(const DriftCase& c, const std::array<int, 3>& tiling);
 
 // Path of the installed-name program built with the tests.
 std::string solve_exe();

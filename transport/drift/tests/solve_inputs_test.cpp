@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "drift_fixture.hpp"
 #include "quask/test_support.hpp"
@@ -72,7 +74,10 @@ TEST(DriftSolveInputs, UnusableNumbersAndInputsAreRefusedBeforeAnyWork) {
       {"NaN Huang-Rhys factor", {}, [] { replace_line("NM-e.dat", 2, "10.0 500.0 nan"); },
        " Error: line 2 of the mode file NM-e.dat holds a number that is not finite"},
       {"corrupted site count", {}, [] { ts::write_text("SSYS_large.dat", "100000000     1     6\n"); },
-       " Error: SSYS_large.dat announces 100000000 sites, more than the 64 cells of the super-cell"},
+       " Error: SSYS_large.dat announces 100000000 records, more than its 22 bytes can hold"},
+      {"more sites than the super-cell and no site records", {},
+       [] { ts::write_text("SSYS_large.dat", "   216     1     6\n"); },
+       " Error: SSYS_large.dat announces 216 records, more than its 19 bytes can hold"},
       {"corrupted molecule count", {}, [] { replace_line("SYS_large.dat", 1, "MOLECULE 2000000000"); },
        " Error: SYS_large.dat announces 2000000000 records"},
       {"FIFO as an input", {}, [] {
@@ -125,5 +130,54 @@ TEST(DriftSolveInputs, AnOutputLinkedToAnInputIsRefused) {
           << run.out;
       EXPECT_EQ(ts::read_text("config.txt"), config) << output;
     }
+  }
+}
+
+// The system of a larger tiling serves a smaller super-cell: the sites
+// beyond the super-cell keep their reset values (no type, occupation 0) and
+// take no part, so every result is that of the system of the super-cell's
+// own size.
+TEST(DriftSolveInputs, TheSystemOfALargerTilingServesASmallerSuperCell) {
+  dt::DriftCase two = dt::cubic_case();
+  two.supercell = {2, 2, 1};
+  dt::Molecule centre;
+  centre.centre = {2.5, 2.5, 2.5};
+  centre.neighbours = {{1, {-2.5, -2.5, -2.5}, 8.0}, {1, {2.5, 2.5, 2.5}, 8.0}};
+  two.molecules.push_back(centre);
+  two.molecules[0].neighbours.push_back({2, {2.5, 2.5, 2.5}, 8.0});
+  two.molecules[0].neighbours.push_back({2, {-2.5, -2.5, -2.5}, 8.0});
+  struct Tiling {
+    const char* what;
+    dt::DriftCase c;
+    std::array<int, 3> tiling;
+  };
+  const Tiling cases[] = {{"one molecule, 4 4 4 of 6 6 6", dt::cubic_case(), {6, 6, 6}},
+                          {"two molecules, 2 2 1 of 3 3 2", two, {3, 3, 2}}};
+  const char* tables[] = {"exp_supercell.dat", "exp_cordinate.dat", "exp_neighbor.dat",
+                          "exp_density.dat", "exp_ma.dat", "exp_jhop.dat", "myiter.dat"};
+  for (const Tiling& t : cases) {
+    // The results without the timing line, and the tables.
+    auto results = [&] {
+      std::vector<std::string> r = ts::read_lines("exp_data.dat");
+      r.pop_back();
+      for (const char* table : tables) r.push_back(ts::read_text(table));
+      return r;
+    };
+    std::vector<std::string> own;
+    {
+      ts::ScratchDir dir;
+      dt::write_case(t.c);
+      const ts::RunResult run = ts::run_in(dir.path(), {dt::solve_exe()});
+      ASSERT_EQ(run.status, 0) << t.what << ":\n" << run.out;
+      own = results();
+    }
+    ts::ScratchDir dir;
+    dt::write_case(t.c);
+    const std::string ssys = dt::tiling_system_text(t.c, t.tiling);
+    ts::write_text("SSYS_large.dat", ssys);
+    const ts::RunResult run = ts::run_in(dir.path(), {dt::solve_exe()});
+    ASSERT_EQ(run.status, 0) << t.what << ":\n" << run.out;
+    EXPECT_EQ(results(), own) << t.what;
+    EXPECT_EQ(ts::read_text("SSYS_large.dat"), ssys) << t.what;
   }
 }

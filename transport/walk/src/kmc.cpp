@@ -2,21 +2,38 @@
 // hop.
 #include "kmc.hpp"
 
+#include <cmath>
+#include <string>
+
 #include "quask/errors.hpp"
 
 namespace quask::walk {
 
 namespace {
 
-[[noreturn]] void no_way_out(const WalkPlan& plan, int isimu, int site) {
-  throw Fatal(" Error: walk " + std::to_string(plan.simu0 + isimu) + " reached site " +
-              std::to_string(site + 1) + ", which has no hop with a positive rate");
+// A waiting time that is not positive: 0 for a site without a hop of
+// positive rate, below 0 for one whose rates add up past the largest
+// number.
+[[noreturn]] void no_way_out(const WalkPlan& plan, int isimu, int site, double dt) {
+  const std::string walk = " Error: walk " + std::to_string(plan.simu0 + isimu) + " reached site " +
+                           std::to_string(site + 1);
+  if (dt < 0.0)
+    throw Fatal(walk + ", whose hop rates add up past the largest number (they are too large for "
+                       "tsimu)");
+  throw Fatal(walk + ", which has no hop with a positive rate");
 }
 
-[[noreturn]] void stalled(const WalkPlan& plan, int isimu, int site) {
-  throw Fatal(" Error: the clock of walk " + std::to_string(plan.simu0 + isimu) +
-              " no longer advances at site " + std::to_string(site + 1) +
-              " (its hop rates are too large for tsimu)");
+// The clock stops in two ways: it has run past the largest number (waiting
+// times too long to count: the rates are too small), or the waiting time of
+// this site is lost in the rounding of the time already reached (its rates
+// are too large).
+[[noreturn]] void stalled(const WalkPlan& plan, int isimu, int site, double time) {
+  const std::string clock = " Error: the clock of walk " + std::to_string(plan.simu0 + isimu) +
+                            " no longer advances at site " + std::to_string(site + 1);
+  if (!std::isfinite(time))
+    throw Fatal(clock + ": it has run past the largest number (the hop rates are too small for tsimu)");
+  throw Fatal(clock + " (its hop rates are too large for tsimu: its waiting time is lost in the "
+                      "rounding of the clock)");
 }
 
 }  // namespace
@@ -61,12 +78,12 @@ WalkRecord run_walks(const HopTable& table, const WalkPlan& plan, transport::Clo
       }
       const HopSlot* rec = records + static_cast<std::size_t>(site) * stride;
       const double dt = rec->value;
-      if (!(dt > 0.0)) no_way_out(plan, static_cast<int>(w), site);
+      if (!(dt > 0.0)) no_way_out(plan, static_cast<int>(w), site, dt);
       rng.more_random();
       const double r = rng.draw();
       const HopSlot& m = rec[1 + choose_hop(rec + 1, rec->site, r)];
       const double next = time + dt;
-      if (!(next > time)) stalled(plan, static_cast<int>(w), site);
+      if (!(next > time)) stalled(plan, static_cast<int>(w), site, time);
       time = next;
       time0 += dt;
       const Vec3& d = displacements[m.index];

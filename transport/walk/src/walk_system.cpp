@@ -108,7 +108,9 @@ HopTable build_hop_table(const SiteSystem& sys, const BondTable& bonds) {
     double total = 0.0;
     for (int h = first; h < end; ++h) total += rate(h);
     HopSlot* rec = records + static_cast<std::size_t>(i) * stride;
-    rec[0] = {total > 0.0 ? (1.0 / total) * 1e9 : 0.0, 0, end - first};
+    // A total that overflowed is marked by a negative waiting time.
+    const double wait = std::isinf(total) ? -1.0 : total > 0.0 ? (1.0 / total) * 1e9 : 0.0;
+    rec[0] = {wait, 0, end - first};
     double cum = 0.0;
     for (int h = first; h < end; ++h) {
       const int k = h - first;

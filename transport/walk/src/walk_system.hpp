@@ -51,7 +51,8 @@ BondTable build_bonds(const SiteSystem& sys, const TypeRates& rates);
 // reaches and its displacement as an index into the table of distinct
 // displacements (the sites of one molecule type share theirs).
 struct HopSlot {
-  double value;        // first slot: waiting time, ns (not positive: no way out);
+  double value;        // first slot: waiting time, ns (0: no way out; below 0: the
+                       // rates add up past the largest number);
                        // hop slot: cumulative probability
   std::int32_t site;   // first slot: the fallback hop; hop slot: site reached, 0-based
   std::int32_t index;  // first slot: hop count; hop slot: displacement index

@@ -7,6 +7,7 @@
 
 #include "kmc.hpp"
 #include "quask/errors.hpp"
+#include "quask/fatal_message.hpp"
 #include "quask/test_support.hpp"
 #include "track_files.hpp"
 #include "walk_fixture.hpp"
@@ -163,6 +164,49 @@ TEST(Walk, EveryTrackRowIsFilledEvenWhenHopsAreLong) {
   const auto rec2 = walk(fixed_step_ring(0.375), 10.0, 4.0, 0, 2);
   ASSERT_EQ(rec2.ntrack, 3);
   for (int w = 0; w < 2; ++w) EXPECT_GT(rec2.ttrack[w * 3 + 2], 10.0);
+}
+
+// Rates that do not fit the clock stop the walk with a message that says
+// which way they miss: too small (waiting times past the largest number)
+// or too large (a waiting time lost in the rounding of the clock, or rates
+// that add up past the largest number).
+TEST(Walk, RatesThatDoNotFitTheClockAreNamedTooSmallOrTooLarge) {
+  const std::vector<walk_fixture::Site> ring = {{1, {{2, {5, 0, 0}}, {2, {-5, 0, 0}}}},
+                                                {1, {{1, {5, 0, 0}}, {1, {-5, 0, 0}}}}};
+  // Site 1 waits 1 s; site 2, with a hop of 1e30 1/s to site 3, waits
+  // 1e-21 ns, below the rounding of a clock at 1e9 ns.
+  const std::vector<walk_fixture::Site> slow_then_fast = {
+      {1, {{2, {5, 0, 0}}}}, {2, {{1, {-5, 0, 0}}, {3, {5, 0, 0}}}}, {3, {{2, {-5, 0, 0}}}}};
+  struct Case {
+    const char* name;
+    std::vector<walk_fixture::Site> sites;
+    wk::TypeRates rates;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"rates of 1e-300", ring, {{1e-300, 1e-300}},
+       " Error: the clock of walk 1 no longer advances at site 2: it has run past the largest "
+       "number (the hop rates are too small for tsimu)"},
+      {"a waiting time below the clock's rounding", slow_then_fast, {{1.0}, {1.0, 1e30}, {1e30}},
+       " Error: the clock of walk 1 no longer advances at site 2 (its hop rates are too large for "
+       "tsimu: its waiting time is lost in the rounding of the clock)"},
+      {"rates that add up past the largest number", ring, {{1e308, 1e308}},
+       " Error: walk 1 reached site 1, whose hop rates add up past the largest number (they are "
+       "too large for tsimu)"},
+      {"no hop of positive rate", ring, {{0.0, 0.0}},
+       " Error: walk 1 reached site 1, which has no hop with a positive rate"},
+  };
+  for (const Case& c : cases) {
+    const auto sys = make_system(c.sites, static_cast<int>(c.rates.size()));
+    const auto table = wk::build_hop_table(sys, wk::build_bonds(sys, c.rates));
+    qt::FixedSeedSource seeds(3);
+    qt::ClockRandom rng(seeds);
+    rng.init_random_seed();
+    EXPECT_EQ(quask::test_support::fatal_message(
+                  [&] { wk::run_walks(table, {1e12, 1e11, 10, 0, 1, 1}, rng); }),
+              c.message)
+        << c.name;
+  }
 }
 
 TEST(Walk, DetailRowsHoldTheStateBeforeEachHop) {
@@ -527,6 +571,28 @@ TEST(WalkProgram, UnsoundInputsAreRefusedAndLeaveNoStaleTrack) {
       for (const char* old : {"track0001.dat", "track0002.dat"}) after[old] = before.at(old);
     }
     EXPECT_EQ(after, before) << c.name;
+  }
+}
+
+// Both walk programs name rates of 1e-300 1/s too small, not too large.
+TEST(WalkProgram, BothProgramsCallTinyRatesTooSmall) {
+  for (const bool scan : {false, true}) {
+    TempDir dir("ct-walk");
+    walk_fixture::write_walk_folder(dir, kConfig, ring4(), 4,
+                                    {{1e-300, 1e-300}, {1e-300, 1e-300}, {1e-300, 1e-300},
+                                     {1e-300, 1e-300}},
+                                    scan ? ".dat" : "_large.dat");
+    if (scan) dir.write("temp.inp", "300 K\n");
+    const auto res = run_in(dir.path(), {scan ? QUASK_CT_WALK_TSCAN_EXE : QUASK_CT_WALK_EXE}, false, 20);
+    EXPECT_EQ(res.status, 1) << scan;
+    // The site is the walk's first draw: 2 or 4.
+    EXPECT_NE(res.out.find(" Error: the clock of walk 1 no longer advances at site "), std::string::npos)
+        << scan << ": " << res.out;
+    EXPECT_NE(res.out.find(": it has run past the largest number (the hop rates are too small for tsimu)\n"),
+              std::string::npos)
+        << scan << ": " << res.out;
+    EXPECT_EQ(res.out.find("too large"), std::string::npos) << scan;
+    EXPECT_FALSE(dir.exists("track0001.dat")) << scan;
   }
 }
 

@@ -24,6 +24,14 @@ bool open_input(std::ifstream& in, const std::string& path);
 // refused too.
 void check_record_count(long long count, const std::string& path, long long min_record_bytes = 2);
 
+// The comparison behind check_record_count, for a reader that words its own
+// message: true when `path` can hold `count` records of at least
+// `min_record_bytes` bytes each (the last one may lack its line end), or
+// when there is no file of that name; `size` receives the file's size in
+// bytes (0 without a file).
+bool file_can_hold(const std::string& path, long long count, long long min_record_bytes,
+                   long long& size);
+
 // A free-format reader of one open input file that stops the program with
 // a message naming the file and its record when a read fails.
 class InputReader {
