@@ -65,5 +65,48 @@ TEST_F(RunOutputs, AnOutputFileAppearsOnlyWhenCommitted) {
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 2);
 }
 
+// A set of outputs replaces the earlier files only as a whole: nothing is
+// touched until commit(), a set given up halfway leaves no work file, and a
+// folder in the way of one output is refused before any file is replaced.
+TEST_F(RunOutputs, AnOutputSetReplacesTheEarlierFilesOnlyAsAWhole) {
+  write_file("a.dat", "old a\n");
+  write_file("b.dat", "old b\n");
+  write_file("target.dat", "kept\n");
+  fs::create_symlink("target.dat", "c.dat");
+  {
+    OutputSet set;
+    set.add("a.dat", "new a\n");
+    set.add("b.dat", "new b\n");
+    EXPECT_EQ(read_file("a.dat"), "old a\n");
+  }
+  EXPECT_EQ(read_file("a.dat"), "old a\n");
+  EXPECT_EQ(read_file("b.dat"), "old b\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 4);
+
+  fs::create_directory("d.dat");
+  {
+    OutputSet set;
+    set.add("a.dat", "new a\n");
+    set.add("d.dat", "new d\n");
+    EXPECT_EQ(fatal_message([&] { set.commit(); }),
+              " Error: cannot create the file d.dat (a folder of that name is in the way)");
+  }
+  EXPECT_EQ(read_file("a.dat"), "old a\n");
+  fs::remove("d.dat");
+
+  OutputSet set;
+  set.add("a.dat", "new a\n");
+  set.add("c.dat", "new c\n");
+  set.add("e.dat", "");
+  set.commit();
+  EXPECT_EQ(read_file("a.dat"), "new a\n");
+  EXPECT_EQ(read_file("b.dat"), "old b\n");
+  EXPECT_FALSE(fs::is_symlink("c.dat"));
+  EXPECT_EQ(read_file("c.dat"), "new c\n");
+  EXPECT_EQ(read_file("target.dat"), "kept\n");
+  EXPECT_EQ(read_file("e.dat"), "");
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator{}), 5);
+}
+
 }  // namespace
 }  // namespace quask

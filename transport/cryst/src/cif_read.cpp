@@ -134,10 +134,12 @@ CifAtoms qm_cif_info(const std::string& fname, int natom) {
   if (static_cast<int>(rows.size()) != natom)
     throw Fatal("Error: the CIF file " + fname + " changed while it was read, stop!");
   cell.label.resize(natom);
+  cell.line.resize(natom);
   cell.symbol.resize(natom);
   cell.x.resize(3 * static_cast<std::size_t>(natom));
   for (int i = 0; i < natom; ++i) {
     const AtomRow& row = rows[i];
+    cell.line[i] = row.line;
     const std::string where =
         "line " + std::to_string(row.line) + " of the CIF file " + fname;
     std::string symbol;

@@ -23,6 +23,7 @@ namespace quask::cryst {
 struct CifAtoms {
   CellConstants latt{};
   std::vector<std::string> label;
+  std::vector<long> line;           // line of each atom row in the file (from 1)
   std::vector<std::string> symbol;  // type symbols, 2 characters kept
   std::vector<double> x;            // fractional, 3 per atom
 };

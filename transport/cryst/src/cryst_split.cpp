@@ -1,28 +1,32 @@
 // The crystal-splitting run: read, separate, check, write.
 #include "cryst_split.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <utility>
 
 #include "cif_read.hpp"
 #include "elements.hpp"
 #include "quask/errors.hpp"
-#include "quask/file.hpp"
 #include "quask/fortran_format.hpp"
 #include "quask/linalg/matrix3.hpp"
 #include "quask/run_outputs.hpp"
-#include "quask/work_file.hpp"
 #include "quask/strings.hpp"
 #include "separate.hpp"
+#include "sites.hpp"
 #include "structure_writers.hpp"
 
 namespace quask::cryst {
 
 namespace {
-
 
 std::string mol_name(int i, const char* ext) { return "mol" + std::to_string(i) + ext; }
 
@@ -66,13 +70,13 @@ std::vector<std::string> gather(const std::vector<std::string>& s, const std::ve
   return out;
 }
 
-void write_cell(const char* stem, const std::vector<std::string>& s, const std::vector<double>& x,
-                const Mat3& latt) {
+void add_cell(OutputSet& files, const char* stem, const std::vector<std::string>& s,
+              const std::vector<double>& x, const Mat3& latt) {
   const std::string n(stem);
-  write_gjf(n + ".gjf", s, x);
-  write_xyz(n + ".xyz", s, x);
-  write_mol(n + ".mol", s, x);
-  write_cif_new(n + ".cif", s, x, latt, "CARTESIAN", "QUASK");
+  files.add(n + ".gjf", gjf_text(n + ".gjf", s, x));
+  files.add(n + ".xyz", xyz_text(s, x));
+  files.add(n + ".mol", mol_text(s, x));
+  files.add(n + ".cif", cif_new_text(s, x, latt, "CARTESIAN", "QUASK"));
 }
 
 // The molecule files of an earlier run in the working folder ("mol" + a
@@ -111,6 +115,37 @@ void require_cell_volume(const Mat3& latt, const std::string& fcif) {
   }
 }
 
+// Two atoms at the same place (lattice images included) make two atoms of
+// one in every file written: refused, naming both atom rows.
+void refuse_shared_sites(const CifAtoms& cif, const Mat3& latt, const std::string& fcif) {
+  const std::optional<ClosePair> p = first_close_pair(latt, cif.x, same_site_distance);
+  if (!p) return;
+  char apart[64];
+  std::snprintf(apart, sizeof apart, "%.4f", p->distance);
+  throw Fatal("Error: atoms " + std::to_string(p->i + 1) + " and " + std::to_string(p->j + 1) +
+              " of the CIF file " + fcif + " (atom rows on lines " + std::to_string(cif.line[p->i]) +
+              " and " + std::to_string(cif.line[p->j]) + ", labels " + cif.label[p->i] + " and " +
+              cif.label[p->j] + ") are " + apart +
+              " Angstrom apart, lattice images included: one site listed twice (atoms closer than " +
+              "0.1 Angstrom are refused), stop!");
+}
+
+// Earlier molecule files beyond this crystal's molecules go once its files
+// are in place; a folder among them is refused before anything is replaced.
+std::vector<std::string> beyond_count(const std::vector<std::pair<long, std::string>>& earlier,
+                                      int nmol) {
+  std::vector<std::string> names;
+  for (const auto& f : earlier) {
+    if (f.first <= nmol) continue;
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(f.second, ec))) {
+      throw Fatal(" Error: cannot remove the earlier output " + f.second + " (a folder of that name)");
+    }
+    names.push_back(f.second);
+  }
+  return names;
+}
+
 }  // namespace
 
 int run_cryst_split(int argc, char** argv) {
@@ -118,13 +153,13 @@ int run_cryst_split(int argc, char** argv) {
     throw Fatal("Error: no CIF file given.\nUsage: cryst-split.exe crystal.cif");
   }
   const std::string fcif = argv[1];
-  // Every earlier result goes before the CIF is read, so that a run that
-  // fails leaves none behind; molecule files beyond this crystal's count
-  // would otherwise be taken for molecules of it by ct-setup and ct-pairs.
+  // The files of an earlier run stay until this crystal has been read,
+  // separated and checked and all its files are written: a run that stops
+  // leaves the folder as it was.
   const auto earlier = earlier_molecule_files();
   std::vector<std::string> outputs = cell_output_names();
   for (const auto& f : earlier) outputs.push_back(f.second);
-  clear_run_outputs(outputs, {fcif});
+  refuse_outputs_as_inputs(outputs, {fcif});
 
   const int natom = qm_cif_natom(fcif);
   const std::string symm = qm_cif_symm(fcif);
@@ -139,6 +174,7 @@ int run_cryst_split(int argc, char** argv) {
     throw Fatal("Error: the fractional coordinates of the CIF file " + fcif +
                 " give Cartesian positions that are not finite numbers, stop!");
   }
+  refuse_shared_sites(cif, latt, fcif);
   const std::vector<double> radius = radii(cif, fcif);
   std::vector<double> x(x0);
 
@@ -153,16 +189,17 @@ int run_cryst_split(int argc, char** argv) {
 
   std::cout << "Succeed to separate molecule!\n";
 
+  OutputSet files;
   for (int i = 1; i <= nmol; ++i) {
     const molecule& m = mols[i - 1];
     const std::vector<std::string> s1 = gather(cif.symbol, m.atom);
     const std::vector<double> x1 = gather(x, m.atom);
-    write_xyz(mol_name(i, ".xyz"), s1, x1);
-    write_gjf(mol_name(i, ".gjf"), s1, x1);
-    write_mol(mol_name(i, ".mol"), s1, x1);
+    files.add(mol_name(i, ".xyz"), xyz_text(s1, x1));
+    files.add(mol_name(i, ".gjf"), gjf_text(mol_name(i, ".gjf"), s1, x1));
+    files.add(mol_name(i, ".mol"), mol_text(s1, x1));
   }
-  write_cell("cell-old", cif.symbol, x0, latt);
-  write_cell("cell-new", sout, xout, latt);
+  add_cell(files, "cell-old", cif.symbol, x0, latt);
+  add_cell(files, "cell-new", sout, xout, latt);
 
   std::string info = "QUASK generate " + std::to_string(nmol) + " mol files\n";
   info += "Crystal basis vectors (Angstrom)\n";
@@ -172,12 +209,20 @@ int run_cryst_split(int argc, char** argv) {
     for (int c = 0; c < 3; ++c) info += fortran::edit_f(latt[3 * j + c], 15, 7);
     info += '\n';
   }
+  files.add("crystal.inf", info);
+  const std::vector<std::string> beyond = beyond_count(earlier, nmol);
+  files.commit();
   std::cout << "QUASK generate information file: crystal.inf\n";
   std::cout << info;
-  write_file_in_place("crystal.inf", info);
+
+  // Molecule files beyond this crystal's count would be taken for
+  // molecules of it by ct-setup and ct-pairs.
   std::string gone;
-  for (const auto& f : earlier) {
-    if (f.first > nmol) gone += " " + f.second;
+  for (const std::string& f : beyond) {
+    if (::unlink(f.c_str()) != 0 && errno != ENOENT) {
+      throw Fatal(" Error: cannot remove the earlier output " + f + " (" + std::strerror(errno) + ")");
+    }
+    gone += " " + f;
   }
   if (!gone.empty()) {
     std::cout << "QUASK removed the molecule files of an earlier run beyond this crystal's " << nmol

@@ -19,8 +19,6 @@ using fortran::edit_i;
 // The symbol in a 2-character field, left-adjusted.
 std::string sym2(const std::string& s) { return fixed_length(s, 2); }
 
-void save(const std::string& name, const std::string& text) { write_file_in_place(name, text); }
-
 std::string today() {
   const std::time_t t = std::time(nullptr);
   std::tm tm{};
@@ -31,8 +29,7 @@ std::string today() {
 
 }  // namespace
 
-void write_xyz(const std::string& fxyz, const std::vector<std::string>& symbol,
-               const std::vector<double>& x) {
+std::string xyz_text(const std::vector<std::string>& symbol, const std::vector<double>& x) {
   std::string s = edit_i(static_cast<long>(symbol.size()), 4) + "\n title\n";
   for (std::size_t i = 0; i < symbol.size(); ++i) {
     s += "  ";
@@ -40,11 +37,11 @@ void write_xyz(const std::string& fxyz, const std::vector<std::string>& symbol,
     for (int c = 0; c < 3; ++c) s += edit_f(x[3 * i + c], 16, 10);
     s += '\n';
   }
-  save(fxyz, s);
+  return s;
 }
 
-void write_gjf(const std::string& fgjf, const std::vector<std::string>& symbol,
-               const std::vector<double>& x) {
+std::string gjf_text(const std::string& fgjf, const std::vector<std::string>& symbol,
+                     const std::vector<double>& x) {
   const std::string base = trim(file::name_main(fgjf));
   std::string s = "%chk=" + base + ".chk\n%mem=1GB\n%nprocs=1\n";
   s += "#p opt cam-b3lyp/6-31g(d,p)/auto scrf=(pcm,solvent=Toluene) EmpiricalDispersion=GD3BJ\n";
@@ -56,11 +53,10 @@ void write_gjf(const std::string& fgjf, const std::vector<std::string>& symbol,
     s += '\n';
   }
   s += '\n';
-  save(fgjf, s);
+  return s;
 }
 
-void write_mol(const std::string& fmol, const std::vector<std::string>& symbol,
-               const std::vector<double>& x) {
+std::string mol_text(const std::vector<std::string>& symbol, const std::vector<double>& x) {
   std::string s = "Molecule\nCreated by QUASK\n\n";
   s += edit_i(static_cast<long>(symbol.size()), 3);
   for (int k = 0; k < 8; ++k) s += edit_i(0, 3);
@@ -73,12 +69,11 @@ void write_mol(const std::string& fmol, const std::vector<std::string>& symbol,
     s += '\n';
   }
   s += "M  END\n";
-  save(fmol, s);
+  return s;
 }
 
-void write_cif_new(const std::string& fcif, const std::vector<std::string>& symbol,
-                   const std::vector<double>& xin, const Mat3& aa, const std::string& xtype,
-                   const std::string& method) {
+std::string cif_new_text(const std::vector<std::string>& symbol, const std::vector<double>& xin,
+                         const Mat3& aa, const std::string& xtype, const std::string& method) {
   std::vector<double> f(xin);
   if (trim(xtype) != "CRYSTAL") coord_cart_to_crys(aa, f);
   const CellConstants k = a_to_lattice_constants(aa);
@@ -110,7 +105,28 @@ void write_cif_new(const std::string& fcif, const std::vector<std::string>& symb
     for (int c = 0; c < 3; ++c) s += edit_f(f[3 * i + c], 10, 5);
     s += "   0.00000  Uiso   1.00\n";
   }
-  save(fcif, s);
+  return s;
+}
+
+void write_xyz(const std::string& fxyz, const std::vector<std::string>& symbol,
+               const std::vector<double>& x) {
+  write_file_in_place(fxyz, xyz_text(symbol, x));
+}
+
+void write_gjf(const std::string& fgjf, const std::vector<std::string>& symbol,
+               const std::vector<double>& x) {
+  write_file_in_place(fgjf, gjf_text(fgjf, symbol, x));
+}
+
+void write_mol(const std::string& fmol, const std::vector<std::string>& symbol,
+               const std::vector<double>& x) {
+  write_file_in_place(fmol, mol_text(symbol, x));
+}
+
+void write_cif_new(const std::string& fcif, const std::vector<std::string>& symbol,
+                   const std::vector<double>& xin, const Mat3& aa, const std::string& xtype,
+                   const std::string& method) {
+  write_file_in_place(fcif, cif_new_text(symbol, xin, aa, xtype, method));
 }
 
 }  // namespace quask::cryst

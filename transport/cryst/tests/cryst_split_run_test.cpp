@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
+#include <map>
 
 #include "cif_fixture.hpp"
 #include "quask/test_support.hpp"
@@ -48,6 +50,24 @@ std::string mol_line(const char* s, double x, double y, double z) {
   char buf[128];
   std::snprintf(buf, sizeof buf, "%10.4f%10.4f%10.4f %-2s  0  0  0  0  0  0  0  0  0  0", x, y, z, s);
   return buf;
+}
+
+// Everything a folder holds, name by name: the bytes of a regular file, the
+// target of a link, the kind of anything else.
+std::map<std::string, std::string> folder_state(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> state;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_symlink()) {
+      state[name] = "link to " + fs::read_symlink(e.path()).string();
+    } else if (e.is_regular_file()) {
+      state[name] = read_text(e.path().string());
+    } else {
+      state[name] = e.is_directory() ? "<folder>" : "<other>";
+    }
+  }
+  return state;
 }
 
 TEST(CrystSplit, RebuildsCutMoleculesWholeWithHandWorkedCoordinates) {
@@ -165,6 +185,46 @@ TEST(CrystSplit, RefusalsLeaveTheFolderUnchanged) {
   }
 }
 
+// A site listed twice (at x = 0 and again at x = 1, a repeated row, or two
+// atoms 0.05 Angstrom apart across a face) is refused naming both atom rows,
+// and nothing is written; 0.15 Angstrom apart the atoms are two atoms.
+TEST(CrystSplit, AtomsAtTheSamePlaceAreRefused) {
+  const std::string cell = cell_lines(10, 10, 10, 90, 90, 90);
+  struct Case {
+    const char* what;
+    std::vector<std::string> rows;
+    std::string refusal;  // empty: accepted
+  };
+  const std::vector<Case> cases = {
+      {"x = 0 and x = 1", {"O1 O 0.3 0.3 0.3", "Ar1 Ar 0 0.5 0.5", "Ar2 Ar 1 0.5 0.5"},
+       "atoms 2 and 3 of the CIF file x.cif (atom rows on lines 19 and 20, labels Ar1 and Ar2) "
+       "are 0.0000 Angstrom apart"},
+      {"a repeated row", {"C1 C 0.1 0.2 0.3", "O2 O 0.5 0.5 0.5", "C1 C 0.1 0.2 0.3"},
+       "atoms 1 and 3 of the CIF file x.cif (atom rows on lines 18 and 20, labels C1 and C1) "
+       "are 0.0000 Angstrom apart"},
+      {"0.05 apart across the c face", {"Ar1 Ar 0.5 0.5 0.9975", "Ar2 Ar 0.5 0.5 0.0025"},
+       "atoms 1 and 2 of the CIF file x.cif (atom rows on lines 18 and 19, labels Ar1 and Ar2) "
+       "are 0.0500 Angstrom apart"},
+      {"0.15 apart across the c face", {"Ar1 Ar 0.5 0.5 0.9925", "Ar2 Ar 0.5 0.5 0.0075"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir d;
+    d.write("x.cif", cif_text("P1", cell, c.rows));
+    const auto r = run_in(d.path(), {CRYST_SPLIT_EXE, "x.cif"}, true);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(read_lines(d.file("cell-old.xyz")).size(), 4u);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Error: " + c.refusal +
+                         ", lattice images included: one site listed twice (atoms closer than 0.1 "
+                         "Angstrom are refused), stop!\n");
+    EXPECT_EQ(folder_state(d.path()).size(), 1u);
+  }
+}
+
 TEST(CrystSplit, TenMoleculesThenFewerRemovesTheEarlierMoleculeFiles) {
   TempDir d;
   // Ten separate argon atoms: mol1 ... mol10 without leading zeros.
@@ -222,77 +282,96 @@ TEST(CrystSplit, AtomLoopWithBlankLinesCommentsAndFurtherTags) {
   }
 }
 
-// Inputs that are no regular files, outputs that are the input through a
-// link, unreadable or empty atom loops and cells without volume: refused
-// with the message and a non-zero status, the CIF unchanged and no result
-// of an earlier run left behind.
-TEST(CrystSplit, UnsafeInputsAndOutputsAreRefusedLeavingNoStaleResult) {
+// A run that stops, whatever stops it, leaves the results of the earlier
+// good run as they were, byte for byte, and no work file: the CIF cannot
+// be read or is refused, an output would be the input, or an output cannot
+// be put in place. Each failing CIF differs from the earlier one, so a
+// file replaced by mistake would show.
+TEST(CrystSplit, AFailedRunLeavesTheEarlierResultsByteForByte) {
   const std::string cif = cif_text("P1", cell_lines(8, 8, 8, 90, 90, 90), crystal_rows);
+  const std::string cell8 = cell_lines(8, 8, 8, 90, 90, 90);
+  // One molecule, valid: fails only through its outputs.
+  const std::string one = cif_text("P1", cell8, {"C1 C 0.5 0.5 0.5"});
+  auto put = [](const std::string& text) { return [text](TempDir& d) { d.write("x.cif", text); }; };
   struct Case {
     const char* what;
     std::function<void(TempDir&)> setup;
-    const char* message;
-    bool earlier_results_stay;  // refused before anything is removed
+    std::string message;
   };
   const std::vector<Case> cases = {
+      {"space group not P1", put(cif_text("'P 1'", cell8, {"C1 C 0.5 0.5 0.5"})),
+       "The symmetry of crystall is not P1,\nStop"},
+      {"misspelt file name", [](TempDir&) {}, "Error: cannot open the CIF file x.cif, stop!"},
+      {"unreadable atom row", put(cif_text("P1", cell8, {"C1 C 0.5 0.5 0.5", "C2 C 0.1 abc 0.2"})),
+       "Error: line 19 of the CIF file x.cif (atom row 2) cannot be read (label, type symbol and "
+       "three fractional coordinates expected): C2 C 0.1 abc 0.2   0.05000  Uiso   1.00, stop!"},
+      {"duplicate site", put(cif_text("P1", cell8, {"C1 C 0.5 0.5 0.5", "C2 C 0.5 0.5 0.5"})),
+       "Error: atoms 1 and 2 of the CIF file x.cif (atom rows on lines 18 and 19, labels C1 and C2) "
+       "are 0.0000 Angstrom apart, lattice images included: one site listed twice (atoms closer "
+       "than 0.1 Angstrom are refused), stop!"},
+      {"unknown element", put(cif_text("P1", cell8, {"Q1 Qq 0.5 0.5 0.5"})),
+       "Error: unknown element symbol Qq of atom 1 (Q1) in x.cif, stop!"},
       {"FIFO as the CIF", [](TempDir& d) { ::mkfifo(d.file("x.cif").c_str(), 0600); },
-       " Error: the CIF file x.cif is not a regular file", false},
+       " Error: the CIF file x.cif is not a regular file"},
       {"link to /dev/zero as the CIF", [](TempDir& d) { ::symlink("/dev/zero", d.file("x.cif").c_str()); },
-       " Error: the CIF file x.cif is not a regular file", false},
+       " Error: the CIF file x.cif is not a regular file"},
       {"folder as the CIF", [](TempDir& d) { ::mkdir(d.file("x.cif").c_str(), 0700); },
-       " Error: the CIF file x.cif is not a regular file", false},
+       " Error: the CIF file x.cif is not a regular file"},
       {"output cell-old.cif a link to the CIF",
        [&](TempDir& d) {
-         d.write("x.cif", cif);
+         d.write("x.cif", one);
          ::unlink(d.file("cell-old.cif").c_str());
          ::symlink("x.cif", d.file("cell-old.cif").c_str());
        },
-       " Error: the output cell-old.cif is the input x.cif; give the output another name", true},
+       " Error: the output cell-old.cif is the input x.cif; give the output another name"},
       {"output mol2.gjf a hard link to the CIF",
        [&](TempDir& d) {
-         d.write("x.cif", cif);
+         d.write("x.cif", one);
          ::unlink(d.file("mol2.gjf").c_str());
          ::link(d.file("x.cif").c_str(), d.file("mol2.gjf").c_str());
        },
-       " Error: the output mol2.gjf is the input x.cif; give the output another name", true},
-      {"no atom rows",
-       [](TempDir& d) { d.write("x.cif", cif_text("P1", cell_lines(8, 8, 8, 90, 90, 90), {}, "\n# none\n")); },
-       "Error: the atom loop of the CIF file x.cif (tag _atom_site_occupancy on line 17) has no atom rows, stop!",
-       false},
-      {"NaN coordinate",
-       [](TempDir& d) { d.write("x.cif", cif_text("P1", cell_lines(8, 8, 8, 90, 90, 90), {"C1 C 0.1 nan 0.2"})); },
+       " Error: the output mol2.gjf is the input x.cif; give the output another name"},
+      {"no atom rows", put(cif_text("P1", cell8, {}, "\n# none\n")),
+       "Error: the atom loop of the CIF file x.cif (tag _atom_site_occupancy on line 17) has no atom rows, stop!"},
+      {"NaN coordinate", put(cif_text("P1", cell8, {"C1 C 0.1 nan 0.2"})),
        "Error: line 18 of the CIF file x.cif holds a coordinate that is not finite: C1 C 0.1 nan 0.2   "
-       "0.05000  Uiso   1.00, stop!",
-       false},
-      {"fractional coordinate beyond the Cartesian range",
-       [](TempDir& d) { d.write("x.cif", cif_text("P1", cell_lines(8, 8, 8, 90, 90, 90), {"C1 C 0.1 1e308 0.2"})); },
+       "0.05000  Uiso   1.00, stop!"},
+      {"fractional coordinate beyond the Cartesian range", put(cif_text("P1", cell8, {"C1 C 0.1 1e308 0.2"})),
        "Error: the fractional coordinates of the CIF file x.cif give Cartesian positions that are not "
-       "finite numbers, stop!",
-       false},
-      {"flat cell",
-       [](TempDir& d) { d.write("x.cif", cif_text("P1", cell_lines(8, 8, 8, 90, 90, 180), {"C1 C 0.1 0.1 0.2"})); },
-       "Error: the cell constants of the CIF file x.cif give lattice vectors that span no volume, stop!",
-       false},
+       "finite numbers, stop!"},
+      {"flat cell", put(cif_text("P1", cell_lines(8, 8, 8, 90, 90, 180), {"C1 C 0.1 0.1 0.2"})),
+       "Error: the cell constants of the CIF file x.cif give lattice vectors that span no volume, stop!"},
+      {"a folder in the way of a cell file",
+       [&](TempDir& d) {
+         d.write("x.cif", one);
+         ::unlink(d.file("cell-new.mol").c_str());
+         ::mkdir(d.file("cell-new.mol").c_str(), 0700);
+       },
+       "Succeed to separate molecule!\n"
+       " Error: cannot create the file cell-new.mol (a folder of that name is in the way)"},
+      {"a folder in the way of an earlier molecule file beyond the count",
+       [&](TempDir& d) {
+         d.write("x.cif", one);
+         ::unlink(d.file("mol3.xyz").c_str());
+         ::mkdir(d.file("mol3.xyz").c_str(), 0700);
+       },
+       "Succeed to separate molecule!\n"
+       " Error: cannot remove the earlier output mol3.xyz (a folder of that name)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir d;
-    // The results of an earlier run, two molecules.
+    // The results of an earlier run, three molecules.
     d.write("earlier.cif", cif);
     ASSERT_EQ(run_in(d.path(), {CRYST_SPLIT_EXE, "earlier.cif"}, true).status, 0);
     ::unlink(d.file("earlier.cif").c_str());
     c.setup(d);
-    const std::string before = c.earlier_results_stay ? d.read("x.cif") : "";
+    const auto before = folder_state(d.path());
+    ASSERT_EQ(before.count("mol3.mol"), 1u);
     const auto r = run_in(d.path(), {CRYST_SPLIT_EXE, "x.cif"}, true, 20);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, std::string(c.message) + "\n");
-    if (c.earlier_results_stay) {
-      EXPECT_EQ(d.read("x.cif"), before);
-      EXPECT_TRUE(exists(d.file("crystal.inf")));
-    } else {
-      for (const char* out : {"crystal.inf", "cell-old.cif", "cell-new.xyz", "mol1.xyz", "mol3.mol"})
-        EXPECT_FALSE(exists(d.file(out))) << out;
-    }
+    EXPECT_EQ(r.out, c.message + "\n");
+    EXPECT_EQ(folder_state(d.path()), before);
   }
 }
 

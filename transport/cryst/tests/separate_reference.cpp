@@ -93,4 +93,34 @@ int compare_cell_by_scan(int n, const Mat3& a, const std::vector<std::string>& s
   return 0;
 }
 
+std::optional<ClosePair> first_close_pair_by_scan(const Mat3& a, const std::vector<double>& frac,
+                                                  double within) {
+  const int n = static_cast<int>(frac.size() / 3);
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      double d[3];
+      for (int c = 0; c < 3; ++c) {
+        d[c] = frac[3 * i + c] - frac[3 * j + c];
+        d[c] -= std::round(d[c]);
+      }
+      double best = 1e300;
+      for (int u = -2; u <= 2; ++u) {
+        for (int v = -2; v <= 2; ++v) {
+          for (int w = -2; w <= 2; ++w) {
+            const double f[3] = {d[0] + u, d[1] + v, d[2] + w};
+            double s = 0.0;
+            for (int c = 0; c < 3; ++c) {
+              const double r = a[c] * f[0] + a[3 + c] * f[1] + a[6 + c] * f[2];
+              s += r * r;
+            }
+            best = std::min(best, std::sqrt(s));
+          }
+        }
+      }
+      if (best < within) return ClosePair{i, j, best};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace quask::cryst::testing
