@@ -265,7 +265,7 @@ void read_input_table(const std::string& fnew, const std::string& fconvert,
       require_finite(au, "the value of key " + name, value + " " + unit);
       double in_unit = au;
       get_au_inverse(in_unit, unit);
-      // Near the end of the real range the way back can overflow.
+      // The report shows the value back in its unit: it must be finite too.
       require_finite(in_unit, "the value of key " + name + " in " + unit,
                      value + " " + unit);
       assignment += fortran::edit_e(au, 25, 15);
