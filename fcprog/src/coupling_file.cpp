@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 
@@ -24,6 +25,17 @@ std::ifstream open_old(const std::string& fn) {
   if (!in)
     throw Fatal(" Error! Can not open the coupling file (dsfile) " + trim(fn) + "\n Stop!");
   return in;
+}
+
+// The 0-0 energy (ead plus a zero-point difference of the coupling file)
+// is written in cm-1 and eV: it must stay finite there.
+void require_finite_e00(double e00, double ead, const std::string& fn) {
+  if (std::isfinite(e00 * units::au2cm)) return;
+  char value[40];
+  std::snprintf(value, sizeof value, "%.15g", ead);
+  throw Fatal(" Error! The 0-0 energy from ead = " + std::string(value) +
+              " hartree and the coupling file " + trim(fn) +
+              " is beyond the range of numbers in cm-1.\n Stop!");
 }
 
 [[noreturn]] void bad_record(const std::string& fn, const std::string& what) {
@@ -129,6 +141,7 @@ void read_dush(InputFile& in, VibData& vib, CalVibData& cal, std::ostream& log) 
   }
   vib.zeroeg = vib.zeroe[1] - vib.zeroe[0];
   vib.e00 = vib.zeroeg + in.ead;
+  require_finite_e00(vib.e00, in.ead, in.dsfile);
 
   static const fortran::Format error_line(
       R"((2x,"ERROR : The frequency of mode ",i6,x,"is",f9.2,x,"cm-1"))");
@@ -191,6 +204,7 @@ void get_cal_dush(const InputFile& in, const VibData& vib, CalVibData& cal) {
   }
   cal.cal_zeroeg = cal.cal_zeroe[1] - cal.cal_zeroe[0];
   cal.cal_e00 = in.ead + cal.cal_zeroeg;
+  require_finite_e00(cal.cal_e00, in.ead, in.dsfile);
 }
 
 }  // namespace quask::fcprog

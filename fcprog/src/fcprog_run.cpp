@@ -82,13 +82,20 @@ int run_fcprog(const std::string& control) {
   const std::string finp = trim(control);
   const std::string fconvert = ".input.convert";
   fortran::KeyTable table = key_table(in);
-  read_section_to_log(finp, "&spec_sums", table, in.flog, [&] {
-    check_outputs(in, finp);
-    // The log starts as a copy of the report, which is then removed.
-    if (same_file(trim(in.flog), fconvert))
-      throw Fatal(" Error! The log file " + trim(in.flog) +
-                  " would be the conversion report that is removed after reading.\n Stop!");
-  });
+  // Only a value of letters only is taken as text here: t1 or f0 is a
+  // logical, T or true is not.
+  KeyReaderOptions options;
+  options.quoting = BareValueQuoting::letters_only;
+  read_section_to_log(
+      finp, "&spec_sums", table, in.flog,
+      [&] {
+        check_outputs(in, finp);
+        // The log starts as a copy of the report, which is then removed.
+        if (same_file(trim(in.flog), fconvert))
+          throw Fatal(" Error! The log file " + trim(in.flog) +
+                      " would be the conversion report that is removed after reading.\n Stop!");
+      },
+      options);
 
   derive_settings(in);
   check_settings(in);

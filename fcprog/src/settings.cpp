@@ -1,6 +1,8 @@
 #include "quask/fcprog/settings.hpp"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "quask/errors.hpp"
 #include "quask/units.hpp"
@@ -79,6 +81,14 @@ void check_settings(const InputFile& in) {
   if (in.nchar < 0) refuse("nchar must not be negative.");
   // Scaled frequencies must stay positive, as in every family of the suite.
   if (!(in.freqscale > 0.0)) refuse("freqscale must be a positive number.");
+  // The log gives ead in cm-1 and eV: a gap finite in hartree must stay
+  // finite there.
+  if (!std::isfinite(in.ead * units::au2cm)) {
+    char value[40];
+    std::snprintf(value, sizeof value, "%.15g", in.ead);
+    refuse(std::string("ead = ") + value +
+           " hartree is beyond the range of numbers once converted to cm-1.");
+  }
 }
 
 }  // namespace quask::fcprog

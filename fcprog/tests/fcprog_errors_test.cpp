@@ -33,6 +33,11 @@ TEST(FcprogErrors, RefusedSettingsAndStops) {
       {"  dsfile = '/dev/zero'", "the coupling file (dsfile) /dev/zero is not a regular file"},
       {"  fwhm = 400 cm^-1", "unknown unit word \"cm^-1\""},
       {"  ead = 1e400", "not a finite number"},
+      // finite as read, beyond the range of numbers in the cm-1 of the log
+      {"  ead = 1e308",
+       " Error! ead = 1e+308 hartree is beyond the range of numbers once converted to cm-1.\n"},
+      {"  ead = -1e308", " Error! ead = -1e+308 hartree is beyond"},
+      {"  ead = 1e305 ev", " Error! ead = 3.67493087731558e+303 hartree"},
       {"  flog = '/dev/full'", "writing the file /dev/full failed"},
   };
   for (const Case& c : cases) {
@@ -100,16 +105,39 @@ TEST(FcprogErrors, TimingAnEmissionPassWithoutStates) {
   }
 }
 
-// Logical keys take what a namelist read takes: the first letter after an
-// optional period, T or t for true.
-TEST(FcprogErrors, LogicalKeyWithTextAfterItsLetter) {
+// A value of letters only reaches the key group as text, which a logical
+// key refuses (T, true); any other value is read as a Fortran logical: a
+// point optional, then T or F, the rest ignored (t1, .true.).
+TEST(FcprogErrors, LogicalKeysTakeLettersOnlyValuesAsText) {
+  struct Case {
+    const char* value;
+    bool accepted;
+  };
+  const Case cases[] = {{"t1", true},     {".true.", true}, {".t", true},   {"T", false},
+                        {"true", false},  {"Txyz", false},  {"'T'", false}, {"1", false}};
+  for (const Case& c : cases) {
+    FcprogJob job;
+    job.prepare(std::string("  ead = 2 ev\n  test = ") + c.value);
+    const RunResult r = job.run();
+    if (c.accepted) {
+      EXPECT_EQ(r.status, 0) << c.value << "\n" << r.out;
+      const auto log = job.lines("log");
+      ASSERT_FALSE(log.empty()) << c.value;
+      EXPECT_EQ(log.back(), "  End testing, stop!") << c.value;
+      continue;
+    }
+    EXPECT_NE(r.status, 0) << c.value;
+    EXPECT_NE(r.out.find(" Error: key test takes a logical value such as .true. or .false., "
+                         "found \"" + std::string(c.value) + "\""),
+              std::string::npos)
+        << c.value << "\n" << r.out;
+    EXPECT_FALSE(job.dir.exists("log")) << c.value;
+  }
+  // f0 is false: the whole run is made
   FcprogJob job;
-  job.prepare("  ead = 2 ev\n  test = t1");
-  const RunResult r = job.run();
-  EXPECT_EQ(r.status, 0) << r.out;
-  const auto log = job.lines("log");
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back(), "  End testing, stop!");
+  job.prepare("  ead = 2 ev\n  test = f0");
+  ASSERT_EQ(job.run().status, 0);
+  EXPECT_TRUE(job.dir.exists("spec.sums.emi.dat"));
 }
 
 TEST(FcprogErrors, NoModeSelectedAlsoGoesToTheLog) {

@@ -61,7 +61,11 @@ TEST(FcprogRun, DisplacedEqualFrequencyModeGivesPoissonProgressions) {
   EXPECT_EQ(words(spec[0]).size(), 13u);
   const std::string log = job.dir.read("run.log");
   EXPECT_EQ(log.find("&spec_sums"), std::string::npos);  // the section copy holds key lines only
-  EXPECT_NE(log.find("Unit conversion"), std::string::npos);
+  // the conversion report heads the log, byte for byte
+  const std::string start = quask::test_support::conversion_report_start(
+      {"dsfile = vib.dat", "maxvib = 30", "ead = 5.0 ev", "seps = 0.1", "freqeps = 1.0",
+       "flog = run.log"});
+  EXPECT_EQ(log.substr(0, start.size()), start);
   EXPECT_NE(log.find("  Begin Time"), std::string::npos);
   EXPECT_NE(log.find("  Data for absorption"), std::string::npos);
   EXPECT_NE(log.find("  Broadening degauss = "), std::string::npos);

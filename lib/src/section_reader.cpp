@@ -19,6 +19,7 @@
 #include "quask/fortran_format.hpp"
 #include "quask/strings.hpp"
 #include "quask/work_file.hpp"
+#include "list_value.hpp"
 
 namespace fs = std::filesystem;
 
@@ -46,8 +47,7 @@ void write_report_head(std::ostream& os) {
         "  au2ps   = 0.024188843265 x 10^(-3)\n"
         "  au2eV   = 27.21139617\n"
         "  au2cm   = 219474.6307\n"
-        "  au2db   = 2.541580252938\n"
-        "  A value without a unit word is taken in atomic units (temperatures in kelvin).\n";
+        "  au2db   = 2.541580252938\n";
   write_n_char(os, "-", 100);
 }
 
@@ -90,6 +90,30 @@ void refuse_unit_word(const fortran::KeyDef& key, const std::string& name,
 [[noreturn]] void refuse_extra_values(const std::string& name, const std::string& key_line) {
   throw Fatal(" Error in the key line \"" + key_line + "\": more than one value for key " + name +
               " before its unit word");
+}
+
+// Whether a bare value reaches the key group in quotes, as text.
+bool quoted_as_text(const std::string& value, BareValueQuoting quoting) {
+  std::string text = quoting == BareValueQuoting::letter_first ? value.substr(0, 1) : value;
+  return is_letter(text);
+}
+
+// A logical key takes an optional point, then T or F in either case, the
+// rest of the value ignored; a value read as text, a quoted one, a lone
+// point or any other first character is refused.
+void refuse_bad_logical(const std::string& name, const std::string& value, bool as_text,
+                        BareValueQuoting quoting) {
+  bool unused = false;
+  if (!as_text && fortran::detail::parse_logical(value, unused)) return;
+  std::string message = " Error: key " + name +
+                        " takes a logical value such as .true. or .false., found \"" + value +
+                        "\"";
+  if (as_text) {
+    message += quoting == BareValueQuoting::letter_first
+                   ? ", which begins with a letter and is read as text"
+                   : ", which is made of letters only and is read as text";
+  }
+  throw Fatal(message);
 }
 
 // Opens the control file for reading; a missing one, or one that is not a
@@ -223,6 +247,7 @@ void read_input_table(const std::string& fnew, const std::string& fconvert,
 
     std::string assignment = "  " + name + " = ";
     std::string report_line;
+    bool as_text = false;
     if (!unit.empty()) {
       // The number before the unit word is the whole value: a second one
       // after a comma (a decimal comma, 3,5 eV) is refused as any extra
@@ -240,19 +265,16 @@ void read_input_table(const std::string& fnew, const std::string& fconvert,
       require_finite(au, "the value of key " + name, value + " " + unit);
       double in_unit = au;
       get_au_inverse(in_unit, unit);
+      // The report shows the value back in its unit: it must be finite too.
+      require_finite(in_unit, "the value of key " + name + " in " + unit,
+                     value + " " + unit);
       assignment += fortran::edit_e(au, 25, 15);
       report_line = with_unit(name_field(name), au, in_unit, unit);
     } else {
       report_line = without_unit(name_field(name), value);
-      // A logical value is handed on as written: it is true when its first
-      // letter after an optional period is T or t, false for F or f (t1,
-      // .true., Txyz), as a namelist read takes it; in quotes it would be
-      // text.
-      std::string first = value.substr(0, 1);
-      const bool logical = key && key->type == fortran::KeyDef::Type::Logical;
-      if ((is_letter(first) && !logical) ||
-          (key && key->type == fortran::KeyDef::Type::Text && value[0] != '\'' &&
-           value[0] != '"')) {
+      as_text = quoted_as_text(value, options.quoting);
+      if (as_text || (key && key->type == fortran::KeyDef::Type::Text && value[0] != '\'' &&
+                      value[0] != '"')) {
         assignment += quote_text(value);
       } else {
         assignment += value;
@@ -273,6 +295,9 @@ void read_input_table(const std::string& fnew, const std::string& fconvert,
       throw Fatal(" Error: key " + name + ": unknown unit word \"" + unit +
                   "\"; the accepted words are " + unit_words_text());
     }
+    if (key && key->type == fortran::KeyDef::Type::Logical && unit.empty()) {
+      refuse_bad_logical(name, value, as_text, options.quoting);
+    }
     try {
       fortran::read_namelist(read_text(work.name()), options.group, table);
     } catch (const fortran::NamelistError& e) {
@@ -288,7 +313,7 @@ void read_input_table(const std::string& fnew, const std::string& fconvert,
 
 void read_section_to_log(const std::string& finp, std::string_view bc,
                          const fortran::KeyTable& table, const std::string& logfile,
-                         const std::function<void()>& check) {
+                         const std::function<void()>& check, const KeyReaderOptions& options) {
   const std::string fixed_report = ".input.convert";
   const std::string control = trim_both(finp);
   // The report is written under a name unique to this run; only when the
@@ -297,7 +322,7 @@ void read_section_to_log(const std::string& finp, std::string_view bc,
   try {
     readinput(finp, report.name(), bc, "/",
               [&](const std::string& fnew, const std::string& fconvert) {
-                read_input_table(fnew, fconvert, table);
+                read_input_table(fnew, fconvert, table, options);
               });
   } catch (const Fatal&) {
     if (!same_file(fixed_report, control)) {

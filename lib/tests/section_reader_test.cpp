@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include "quask/errors.hpp"
 #include "quask/units.hpp"
+#include "oracle/oracle_support.hpp"
 #include "scratch_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -57,8 +59,7 @@ const std::string kHead = kRule +
                           "  au2ps   = 0.024188843265 x 10^(-3)\n"
                           "  au2eV   = 27.21139617\n"
                           "  au2cm   = 219474.6307\n"
-                          "  au2db   = 2.541580252938\n"
-                          "  A value without a unit word is taken in atomic units (temperatures in kelvin).\n" +
+                          "  au2db   = 2.541580252938\n" +
                           kRule;
 
 std::string section(const std::string& body) {
@@ -74,15 +75,15 @@ double fifteen_digits(double x) {
 
 class SectionReader : public testing_support::ScratchDir {
  protected:
-  void read(const std::string& body) {
+  void read(const std::string& body, const KeyReaderOptions& options = {}) {
     write_file("quask.inp", section(body));
-    read_section_to_log("quask.inp", "&spec_tvcf", s.table, s.logfile);
+    read_section_to_log("quask.inp", "&spec_tvcf", s.table, s.logfile, {}, options);
   }
   // The error text of a failing read.
-  std::string failure(const std::string& text) {
+  std::string failure(const std::string& text, const KeyReaderOptions& options = {}) {
     write_file("quask.inp", text);
     try {
-      read_section_to_log("quask.inp", "&spec_tvcf", s.table, s.logfile);
+      read_section_to_log("quask.inp", "&spec_tvcf", s.table, s.logfile, {}, options);
     } catch (const Fatal& e) {
       EXPECT_NE(e.status, 0);
       return e.what();
@@ -252,6 +253,7 @@ TEST_F(SectionReader, BadKeyLines) {
   const Case cases[] = {
       {"nscale = 2 au\n", "nscale", "  nscale                         =     0.200000000000000E+01 au"},
       {"nscale = 2.0\n", "nscale", "  nscale                         = 2.0"},
+      {"herz = T\n", "herz", "  herz                           = T"},
       {"herz = 1\n", "herz", "  herz                           = 1"},
       {"herz = 'T'\n", "herz", "  herz                           = 'T'"},
       {"herz = 1 au\n", "herz", "  herz "},
@@ -287,29 +289,113 @@ TEST_F(SectionReader, BadKeyLines) {
   }
 }
 
-// A logical is true when its first letter after an optional period is T
-// or t and false for F or f, whatever follows, as a namelist read takes it.
-TEST_F(SectionReader, LogicalValuesAsANamelistReadsThem) {
-  const std::pair<const char*, bool> cases[] = {
-      {"t1", true},       {"T", true},        {"Txyz", true},   {".true.", true},
-      {".t", true},       {"true", true},     {"F", false},     {"false", false},
-      {".false.", false}, {"fT", false},      {".F.", false},
+// Logical values by the two quoting rules of a bare value. With the rule
+// of the correlation-function families a value that begins with a letter
+// is text, so a logical must begin with a point; with the letters-only rule
+// of the sum-over-states family t1 and f0 are logicals, T and true text.
+TEST_F(SectionReader, LogicalValuesByQuotingRule) {
+  struct Case {
+    const char* value;
+    int first_letter;  // letter_first rule: 1 true, 0 false, -1 refused
+    int letters_only;  // letters_only rule
   };
-  for (const auto& [value, expected] : cases) {
-    s.herz = !expected;
-    read("herz = " + std::string(value) + "\n");
-    EXPECT_EQ(s.herz, expected) << value;
-    // the report shows the value as written
-    EXPECT_NE(read_file("spec.log").find("  herz" + std::string(26, ' ') + " = " + value + "\n"),
-              std::string::npos)
-        << value;
-    std::remove("spec.log");
+  const Case cases[] = {
+      {".true.", 1, 1}, {".false.", 0, 0}, {".t", 1, 1},    {".F.", 0, 0},  {".tomato", 1, 1},
+      {".f1", 0, 0},    {"T", -1, -1},     {"F", -1, -1},   {"true", -1, -1}, {"false", -1, -1},
+      {"Txyz", -1, -1}, {"tomato", -1, -1}, {"fT", -1, -1}, {"t1", -1, 1},  {"f0", -1, 0},
+      {"t_1", -1, 1},   {"'T'", -1, -1},   {"'.true.'", -1, -1}, {"1", -1, -1}, {"x1", -1, -1},
+      {".x.", -1, -1},  {".", -1, -1},     {"+t", -1, -1},
+  };
+  for (const auto& c : cases) {
+    for (const BareValueQuoting rule :
+         {BareValueQuoting::letter_first, BareValueQuoting::letters_only}) {
+      KeyReaderOptions options;
+      options.quoting = rule;
+      const int expected = rule == BareValueQuoting::letter_first ? c.first_letter : c.letters_only;
+      const std::string what = std::string(c.value) +
+                               (rule == BareValueQuoting::letter_first ? " (letter first)"
+                                                                       : " (letters only)");
+      if (expected < 0) {
+        s.herz = false;
+        const std::string message = failure(section("herz = " + std::string(c.value) + "\n"), options);
+        EXPECT_EQ(message.rfind(" Error: key herz takes a logical value such as .true. or .false., "
+                                "found \"" + std::string(c.value) + "\"",
+                                0),
+                  0u)
+            << what << message;
+        EXPECT_FALSE(s.herz) << what;
+        EXPECT_FALSE(exists("spec.log")) << what;
+        std::remove(".input.convert");
+        continue;
+      }
+      s.herz = expected == 0;
+      read("herz = " + std::string(c.value) + "\n", options);
+      EXPECT_EQ(s.herz, expected == 1) << what;
+      // the report shows the value as written
+      EXPECT_NE(read_file("spec.log").find("  herz" + std::string(26, ' ') + " = " + c.value + "\n"),
+                std::string::npos)
+          << what;
+      std::remove("spec.log");
+    }
   }
-  // neither letter first: refused, naming the key
-  for (const char* value : {"x", ".x.", "1", "."}) {
-    const std::string message = failure(section("herz = " + std::string(value) + "\n"));
-    EXPECT_NE(message.find("key herz"), std::string::npos) << value << message;
-    std::remove(".input.convert");
+  // the refusal says why a letter-initial value is not a logical
+  EXPECT_NE(failure(section("herz = T\n")).find("begins with a letter and is read as text"),
+            std::string::npos);
+  std::remove(".input.convert");
+  KeyReaderOptions letters_only;
+  letters_only.quoting = BareValueQuoting::letters_only;
+  EXPECT_NE(failure(section("herz = true\n"), letters_only)
+                .find("is made of letters only and is read as text"),
+            std::string::npos);
+  std::remove(".input.convert");
+  // text keys are not touched by the rule: letters, digits or a path
+  read("dsfile = t1\nddplfile = abc\nlogfile = run.log\n", letters_only);
+  EXPECT_EQ(s.dsfile, "t1");
+  EXPECT_EQ(s.ddplfile, "abc");
+  EXPECT_TRUE(exists("run.log"));
+}
+
+// What a Fortran namelist read makes of a logical assignment, the value
+// quoted or not by each rule, against the reader: the same values taken,
+// the same refused. One departure: a lone "." passes the Fortran read
+// without setting anything; the reader refuses it.
+TEST_F(SectionReader, LogicalValuesAgreeWithFortranNamelistRead) {
+  const std::string exe = fortran::oracle::program("namelist_oracle");
+  if (exe.empty()) GTEST_SKIP() << "gfortran (QUASK_GFORTRAN) not available";
+  const char* values[] = {".true.", ".false.", ".t",  ".F.", ".tomato", "T",    "F",   "true",
+                          "false",  "Txyz",    "fT",  "t1",  "f0",      "t_1",  "'T'", "'.t.'",
+                          "1",      "x1",      ".x.", ".",   "+t",      "t(1)", ".f,"};
+  for (const BareValueQuoting rule :
+       {BareValueQuoting::letter_first, BareValueQuoting::letters_only}) {
+    std::string script;
+    for (const char* v : values) {
+      std::string text = rule == BareValueQuoting::letter_first ? std::string(v, 1) : v;
+      const bool quoted = is_letter(text);
+      script += std::string("  herz = ") + (quoted ? "'" + std::string(v) + "'" : v) + "\n";
+    }
+    std::string fortran_out;
+    ASSERT_TRUE(fortran::oracle::run(exe, script, fortran_out));
+    std::istringstream results(fortran_out);
+    KeyReaderOptions options;
+    options.quoting = rule;
+    for (const char* v : values) {
+      std::string expected;
+      ASSERT_TRUE(std::getline(results, expected)) << v;
+      if (expected == "ok unchanged") expected = "err";  // the lone point
+      std::string ours;
+      write_file("quask.inp", section("herz = " + std::string(v) + "\n"));
+      try {
+        s.herz = false;
+        read_section_to_log("quask.inp", "&spec_tvcf", s.table, s.logfile, {}, options);
+        ours = s.herz ? "ok T" : "ok F";
+      } catch (const Fatal&) {
+        ours = "err";
+      }
+      EXPECT_EQ(ours, expected) << v << (rule == BareValueQuoting::letter_first ? " (letter first)"
+                                                                               : " (letters only)");
+      std::remove(".input.convert");
+      std::remove("spec.log");
+    }
   }
 }
 

@@ -198,6 +198,25 @@ std::string key_section(const std::string& group, const std::vector<std::string>
   return s + "/\n";
 }
 
+std::string conversion_report_head() {
+  const std::string rule(100, '-');
+  return rule + "\n" +
+         "  Unit conversion\n"
+         "\n"
+         "  au2fs   = 0.024188843265\n"
+         "  au2ps   = 0.024188843265 x 10^(-3)\n"
+         "  au2eV   = 27.21139617\n"
+         "  au2cm   = 219474.6307\n"
+         "  au2db   = 2.541580252938\n" +
+         rule + "\n";
+}
+
+std::string conversion_report_start(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += " " + l + "\n";
+  return s + conversion_report_head();
+}
+
 bool exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));

@@ -52,9 +52,22 @@ using ReadInput = std::function<void(const std::string& fnew, const std::string&
 void readinput(const std::string& finp, const std::string& fconvert, std::string_view bc,
                std::string_view ec, const ReadInput& read_input);
 
+// Which bare values (no unit word) reach the key group in quotes, as text.
+enum class BareValueQuoting {
+  // A value whose first character is a letter (the correlation-function
+  // families): a logical is then only a point followed by T or F (.true.,
+  // .F., .t); T, true or t1 are refused.
+  letter_first,
+  // A value of letters only (the sum-over-states family): T, true or Txyz
+  // are refused for a logical, while t1, f0 and .true. are read as a
+  // Fortran logical (a point optional, then T or F, the rest ignored).
+  letters_only,
+};
+
 // Options of the table-driven key reader (step C of the section reader).
 struct KeyReaderOptions {
   std::string group = "input";  // name of the key group in the work file
+  BareValueQuoting quoting = BareValueQuoting::letter_first;
 };
 
 // The table-driven read_input: every family's reader is this with its own
@@ -62,7 +75,10 @@ struct KeyReaderOptions {
 // each key; errors throw Fatal (the report so far stays in fconvert). A
 // bare value of a text key is taken as text whatever its first character;
 // a second word after the value of an integer, logical or text key is
-// refused.
+// refused. A logical value that the quoting rule makes text, or that is no
+// logical (also a lone "."), is refused naming the key. A real value with
+// a unit word that is not finite in atomic units or back in its unit is
+// refused naming the key.
 void read_input_table(const std::string& fnew, const std::string& fconvert,
                       const fortran::KeyTable& table, const KeyReaderOptions& options = {});
 
@@ -75,6 +91,7 @@ void read_input_table(const std::string& fnew, const std::string& fconvert,
 // removed and nothing is copied, so no file is replaced.
 void read_section_to_log(const std::string& finp, std::string_view bc,
                          const fortran::KeyTable& table, const std::string& logfile,
-                         const std::function<void()>& check = {});
+                         const std::function<void()>& check = {},
+                         const KeyReaderOptions& options = {});
 
 }  // namespace quask

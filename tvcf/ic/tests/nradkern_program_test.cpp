@@ -230,6 +230,12 @@ TEST(Nradkern, StopsOnBadInputLeaveTheFtFileAlone) {
       {"log over the conversion report", with({"logfile = .input.convert"}), " The log file"},
       {"no coupling file name", {"dsfile = ds.dat", "ftfile = ft.dat", "tmax = 20", "dt = 10"},
        " The non-adiabatic coupling file (key coulfile) is not given, stop!\n"},
+      // finite as read, beyond the range of numbers in the cm-1 of the log
+      {"gap beyond cm-1", with({"ead = 1e308"}),
+       " The energy gap ead = 1e+308 hartree is beyond the range of numbers once converted to "
+       "cm-1, stop!\n"},
+      {"gap in eV beyond cm-1", with({"ead = 1e305 ev"}),
+       " The energy gap ead = 3.67493087731558e+303 hartree"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -274,10 +280,14 @@ TEST(NradkernMpi, SameFilesAsTheSerialProgramForAnyProcessCount) {
   write_mpi_case();
   // The file lists 10 = 3N modes: the six rigid-body lines are skipped.
   const int nt = 4;
-  write_text("ctl", ictest::ic_section({"dsfile = ds.dat", "coulfile = nac.dat", "ftfile = ft.dat",
-                                        "tmax = 40", "dt = 10", "temp = 200"}));
+  const std::vector<std::string> keys = {"dsfile = ds.dat", "coulfile = nac.dat", "ftfile = ft.dat",
+                                         "tmax = 40",       "dt = 10",            "temp = 200"};
+  write_text("ctl", ictest::ic_section(keys));
   ASSERT_EQ(run({NRADKERN_EXE, "ctl"}, "out.txt"), 0) << read_text("out.txt");
   const std::string ft = read_text("ft.dat"), log = read_text("log");
+  // the conversion report heads the log, byte for byte (the same for every count)
+  const std::string start = quask::test_support::conversion_report_start(keys);
+  EXPECT_EQ(log.substr(0, start.size()), start);
   for (const int np : {1, 2, 3, nt + 3}) {
     SCOPED_TRACE(np);
     ictest::write_text("ft.dat", "");

@@ -504,7 +504,12 @@ TEST(Tripkern, DebugAddsStampsAndTimingLinesToTheLog) {
   ASSERT_EQ(run_tripkern(loud, m, keys), 0);
   const std::string q = quask::testing::read_text(quiet.file("isc.log"));
   const std::string l = quask::testing::read_text(loud.file("isc.log"));
-  EXPECT_NE(q.find("Unit conversion"), std::string::npos);
+  // the conversion report heads the log, byte for byte
+  std::vector<std::string> quiet_keys = {"dsfile = coupling.dat", "ftfile = isc.ft",
+                                         "logfile = isc.log"};
+  quiet_keys.insert(quiet_keys.end(), grid.begin(), grid.end());
+  const std::string start = quask::test_support::conversion_report_start(quiet_keys);
+  EXPECT_EQ(q.substr(0, start.size()), start);
   EXPECT_NE(q.find(" Calculate D1:"), std::string::npos);
   EXPECT_EQ(q.find("Begin:"), std::string::npos);
   EXPECT_EQ(q.find(" emi time: "), std::string::npos);
@@ -564,6 +569,41 @@ TEST(Tripkern, InputErrorsEndTheRunWithAMessageAndNoFile) {
   EXPECT_NE(missing.status, 0);
   EXPECT_NE(missing.out.find("missing.dat"), std::string::npos) << missing.out;
   EXPECT_FALSE(std::ifstream(none.file("isc.ft")).good());
+}
+
+// A gap finite as read but not once converted to the cm-1 of the log's
+// energy lines is refused naming its key; ead3 counts where it stands in
+// for an unset ead (isisc).
+TEST(Tripkern, EnergyGapBeyondTheRangeOfNumbersInCm1IsRefused) {
+  struct Case {
+    std::vector<std::string> keys;
+    const char* message;  // "": the run passes
+  };
+  const std::vector<Case> cases = {
+      {{"ead = 1e308"}, " The energy gap ead = 1e+308 hartree is beyond the range of numbers"},
+      {{"ead = 1e305 ev"}, " The energy gap ead = 3.67493087731558e+303 hartree"},
+      {{"ead3 = 1e308"}, " The energy gap ead3 = 1e+308 hartree"},
+      {{"ead3 = 1e308", "ead = 0.1"}, " The energy gap ead3 = 1e+308 hartree"},
+      {{"ead3 = 1e308", "isisc = .false."}, ""},  // then ead3 is not used
+      {{"ead = 8.19e302"}, ""},
+  };
+  const CouplingModel m = displaced_modes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys[0]);
+    TempDir dir;
+    std::vector<std::string> keys = {"temp = 300", "tmin = 0", "tmax = 100", "dt = 20"};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    std::string out;
+    const int status = run_tripkern(dir, m, keys, &out);
+    EXPECT_EQ(quask::testing::read_text(dir.file("isc.log")).find("Infinity"), std::string::npos);
+    if (*c.message == '\0') {
+      EXPECT_EQ(status, 0) << out;
+      continue;
+    }
+    EXPECT_NE(status, 0);
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_FALSE(std::ifstream(dir.file("isc.ft")).good());
+  }
 }
 
 // The warning on a Duschinsky matrix off orthogonal names the key of this

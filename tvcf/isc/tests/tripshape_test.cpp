@@ -133,12 +133,13 @@ namespace {
 // columns of the ISC F(t) file.
 struct tripshape_run {
   shape_test::TempDir dir;
+  std::vector<std::string> keys;
   static constexpr double lambda = 0.01, kt = 0.004, dt = 1.0;
   static constexpr int nt = 1000;
 
   explicit tripshape_run(const std::vector<std::string>& extra) {
     quask::testing::write_coupling_file(dir.file("mol.dat"), quask::testing::make_model(3, 800, 1600, 1.0, 0.0));
-    std::vector<std::string> keys = {"dsfile = mol.dat", "ftfile = ft.dat", "tmax = 1000", "dt = 1",
+    keys = {"dsfile = mol.dat", "ftfile = ft.dat", "tmax = 1000", "dt = 1",
                                      "temp = 300", "ead3 = 0.0125", "hso = 0.001", "emin = -0.05",
                                      "emax = 0.05", "fofile = rate.dat", "logfile = isc.log"};
     keys.insert(keys.end(), extra.begin(), extra.end());
@@ -168,6 +169,9 @@ TEST(TripshapeProgram, MarcusRatesAtTheGapAndDetailedBalance) {
   ASSERT_EQ(res.status, 0) << res.out << res.err;
   const auto log = read_lines(r.dir.file("isc.log"));
   ASSERT_GE(log.size(), 2u);
+  // the conversion report heads the log, byte for byte
+  const std::string start = quask::test_support::conversion_report_start(r.keys);
+  EXPECT_EQ(quask::testing::read_text(r.dir.file("isc.log")).substr(0, start.size()), start);
   const std::string isc = log[log.size() - 2];
   const std::string risc = log.back();
   ASSERT_EQ(isc.rfind("#         Intersystem crossing Ead is", 0), 0u) << isc;

@@ -90,6 +90,14 @@ std::map<std::string, std::string> regular_files(const std::string& dir);
 // ("key = value"), and the closing "/".
 std::string key_section(const std::string& group, const std::vector<std::string>& lines);
 
+// The head of a conversion report, byte for byte: a rule of 100 "-",
+// "  Unit conversion", an empty line, the five factor lines and a rule.
+std::string conversion_report_head();
+// How the log of a program that read key_section(group, lines) begins: the
+// section copy (a blank and each key line) and the report head. The lines
+// must be plain "key = value" lines (no comment, no trailing blank).
+std::string conversion_report_start(const std::vector<std::string>& lines);
+
 // How a program is run: in folder `dir` (empty: the current one), its
 // output file appended to rather than replaced, with a time limit
 // (seconds; 0: none) after which its process group is killed, with

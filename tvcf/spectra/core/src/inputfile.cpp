@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "quask/checked_io.hpp"
 #include "quask/errors.hpp"
 #include "quask/file.hpp"
 #include "quask/strings.hpp"
+#include "quask/units.hpp"
 
 namespace quask::tvcf {
 
@@ -263,6 +265,14 @@ void check_correlation_settings(const inputfile& in, const std::string& control,
   if (!(in.temp >= 0.0) || !std::isfinite(in.temp)) {
     throw Fatal(" The temperature temp must be a finite value not below 0, stop!");
   }
+}
+
+void require_gap_in_cm(double hartree, const std::string& key) {
+  if (std::isfinite(hartree * units::au2cm)) return;
+  char value[40];
+  std::snprintf(value, sizeof value, "%.15g", hartree);
+  throw Fatal(" The energy gap " + key + " = " + value +
+              " hartree is beyond the range of numbers once converted to cm-1, stop!");
 }
 
 }  // namespace quask::tvcf

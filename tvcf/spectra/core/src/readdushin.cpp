@@ -3,8 +3,10 @@
 #include "quask/tvcf/core/readdushin.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "quask/checked_io.hpp"
 #include "quask/coupling_modes.hpp"
@@ -287,6 +289,20 @@ void apply_coupling_settings(const inputfile& in, coupling_modes&& m, dushindata
       {" Reorganiztion Energy 2       is: ", r.lamt2},
       {" Vertical Energy      1       is: ", in.ead + r.lamt2},
       {" Vertical Energy      2       is: ", in.ead - r.lamt1}};
+  // Each energy is finite in hartree; the gap ead can still carry one past
+  // the range of numbers once it is written in cm-1.
+  for (const auto& [label, e] : energies) {
+    if (std::isfinite(e * au2cm)) continue;
+    // "Vertical Energy      1       is: " names "Vertical Energy 1"
+    std::string name;
+    std::istringstream words(label);
+    for (std::string w; words >> w && w != "is:";) name += (name.empty() ? "" : " ") + w;
+    char value[40];
+    std::snprintf(value, sizeof value, "%.15g", in.ead);
+    throw Fatal(" The " + name + " of the log, from the energy gap ead = " + value +
+                " hartree and the coupling file " + trim(in.dsfile) +
+                ", is beyond the range of numbers in cm-1, stop!");
+  }
   for (int k = 0; k < 9; ++k) {
     out += energies[k].first;
     out += fortran::edit_f(energies[k].second * au2cm, 17, 5);

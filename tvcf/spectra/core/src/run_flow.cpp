@@ -28,6 +28,9 @@ void read_section_to_run_log(const std::string& control, const std::string& grou
                              const std::function<void()>& check) {
   read_section_to_log(control, group, table, in.logfile, [&] {
     check();
+    require_gap_in_cm(in.ead, "ead");
+    // With isisc, ead3 stands in for an unset ead.
+    if (in.isisc) require_gap_in_cm(in.ead3, "ead3");
     // The log starts as a copy of the report, which is then removed: a log
     // of that name would lose the report.
     if (same_file(trim(in.logfile), kConvert)) {

@@ -39,10 +39,17 @@ TEST(OrderMode, MatchesRowsInSweepsOfGrowingDistance) {
        {{0.6, 0.8}, {0.1, 0.9}},
        {1, 2}},
       {"magnitudes count, sign does not", {{0.3, -0.7}, {0.8, 0.1}}, {2, 1}},
-      {"first column on ties", {{0.5, 0.5}, {0.5, 0.5}}, {1, 2}},
+      // Row 1 ties between columns 1 and 2: the first is at distance 0 and
+      // is matched at once (the last would wait a sweep and leave column 1
+      // to row 2, giving 2 1).
+      {"first column on ties", {{0.5, 0.5}, {0.9, 0.5}}, {1, 2}},
+      // Sweep 1 gives column 2 to row 1; row 3, whose best is also column
+      // 2 at distance 1, must then take column 1 in sweep 2 (were the
+      // column marked taken only at the end of the sweep, row 3 would take
+      // it as well: 2 3 2).
       {"a column taken earlier in the sweep is not offered again",
-       {{0.9, 0.1}, {0.95, 0.5}},
-       {1, 2}},
+       {{0.0, 0.1, 0.0}, {0.0, 0.0, 0.1}, {0.1, 0.5, 0.0}},
+       {2, 3, 1}},
       {"the row at distance 0 wins over the row that prefers the column",
        {{0.2, 0.9, 0.0}, {0.1, 0.8, 0.3}, {0.0, 0.0, 1.0}},
        {1, 2, 3}},

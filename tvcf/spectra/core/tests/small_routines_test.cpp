@@ -141,6 +141,8 @@ TEST(RecordHelpers, Scan1AndInline) {
       {" energy = 1", "ENERGY", 2}, {" energy = 1", "energy", 0},    {"abc abc", "BC  ", 2},
       {"x_y", "X_Y", 1},            {"\xe9t\xe9", "T", 2},           {"xyz", "XYZW", 0},
       {"a b", "A B", 1},            {"", "A", 0},
+      // a leading blank of the searched text is part of it
+      {"abc b", " B", 4},           {"abc", " B", 0},            {"x  y", "  Y", 2},
   };
   for (const Find& f : finds) EXPECT_EQ(qt::inline_(f.line, f.s), f.pos) << f.line << "|" << f.s;
   EXPECT_THROW(qt::inline_("abc", "   "), std::invalid_argument);

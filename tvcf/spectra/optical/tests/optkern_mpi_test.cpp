@@ -37,6 +37,9 @@ void compare_with_serial(const std::vector<std::string>& extra, int nt) {
   const std::string ft = fx::read_text("ft.dat");
   const std::string log = fx::read_text("run.log");
   ASSERT_FALSE(ft.empty());
+  // the conversion report heads the log, byte for byte (the same for every count)
+  const std::string start = quask::test_support::conversion_report_start(keys);
+  EXPECT_EQ(log.substr(0, start.size()), start);
   for (int np : {1, 2, 3, nt + 2}) {
     SCOPED_TRACE(np);
     std::remove("ft.dat");

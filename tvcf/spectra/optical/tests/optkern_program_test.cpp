@@ -72,9 +72,12 @@ TEST(Optkern, ThreeModeRunWritesTheFunctionsAndTheLog) {
   EXPECT_EQ(fx::read_text("stdout.txt"), "");
 
   const auto log = fx::read_text("spec.log");
+  // the conversion report comes first, its head byte for byte
+  const std::string start = quask::test_support::conversion_report_start(kBasic);
+  EXPECT_EQ(log.substr(0, start.size()), start);
   const auto tables = log.find(" Calculate D1:\n");
   ASSERT_NE(tables, std::string::npos);
-  EXPECT_GT(tables, 0u);  // the conversion report comes first
+  EXPECT_GT(tables, start.size());
   EXPECT_NE(log.find("dsfile"), std::string::npos);
   EXPECT_EQ(log.find("Begin:"), std::string::npos);
   const auto last = log.rfind('\n', log.size() - 2);
@@ -247,6 +250,50 @@ TEST(Optkern, BadInputIsRefusedWithAMessageAndNonZeroStatus) {
 
 // A Duschinsky matrix a little off orthogonal: the run goes on as before
 // and says so once, on its log and on standard error.
+// The log gives the energies in cm-1: a gap finite as read but not once
+// converted, or one that carries a derived energy past the range of
+// numbers, is refused naming ead, before any energy line is written.
+TEST(Optkern, EnergyGapBeyondTheRangeOfNumbersInCm1IsRefused) {
+  struct Case {
+    const char* line;
+    double d2;            // displacement of mode 1 in state 2 (huge: a vertical energy overflows)
+    const char* message;  // "": the run passes
+  };
+  const Case cases[] = {
+      {"ead = 1e308", 15, " The energy gap ead = 1e+308 hartree is beyond the range of numbers "
+                          "once converted to cm-1, stop!"},
+      {"ead = -1e308", 15, " The energy gap ead = -1e+308 hartree"},
+      {"ead = 1e305 ev", 15, " The energy gap ead = 3.67493087731558e+303 hartree"},
+      {"ead = 8.19e302", 1e153, " The Vertical Energy 1 of the log, from the energy gap ead = "
+                                "8.19e+302 hartree and the coupling file model.dat, is beyond"},
+      {"ead = 8.19e302", 15, ""},    // the largest gaps still pass
+      {"ead = 1e305 cm-1", 15, ""},  // a wavenumber stays finite in cm-1
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    fx::ScratchDir dir;
+    fx::CouplingModel m = displaced();
+    m.d2[0] = c.d2;
+    fx::write_coupling_file("model.dat", m);
+    std::vector<std::string> keys = kBasic;
+    keys.push_back(c.line);
+    fx::write_text("run.inp", fx::spec_section(keys));
+    const int status = run_optkern("run.inp");
+    const std::string out = fx::read_text("stdout.txt");
+    const std::string log = fx::read_text("spec.log");
+    if (*c.message == '\0') {
+      EXPECT_EQ(status, 0) << out;
+      EXPECT_EQ(log.find("Infinity"), std::string::npos);
+      continue;
+    }
+    EXPECT_NE(status, 0);
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(log.find("Infinity"), std::string::npos);
+    EXPECT_EQ(log.find(" Adiabatic Energy"), std::string::npos);
+    EXPECT_FALSE(std::ifstream("ft.dat").good());
+  }
+}
+
 TEST(Optkern, DuschinskyMatrixOffOrthogonalIsReportedAndTheRunGoesOn) {
   fx::ScratchDir dir;
   fx::CouplingModel m = fx::make_model(3, 500, 1500, 10.0, 0.2);

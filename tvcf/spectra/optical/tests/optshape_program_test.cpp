@@ -21,10 +21,11 @@ constexpr double au2fs = quask::units::au2fs;
 // a control file; `extra` lines are added to the usual keys.
 struct optshape_run {
   shape_test::TempDir dir;
+  std::vector<std::string> keys;
 
   explicit optshape_run(const std::vector<std::string>& extra, bool herz = false, int nt = 100) {
     quask::testing::write_coupling_file(dir.file("mol.dat"), quask::testing::make_model(3, 800, 1600, 0.0, 0.0));
-    std::vector<std::string> keys = {"dsfile = mol.dat", "ftfile = ft.dat", "tmax = 1000", "dt = 10",
+    keys = {"dsfile = mol.dat", "ftfile = ft.dat", "tmax = 1000", "dt = 10",
                                      "temp = 300 K",     "ead = 2.5 eV",    "edma = 1.0",  "edme = 1.0",
                                      "emin = 1.0 eV",    "emax = 4.0 eV",   "fofile = fo.dat",
                                      "fosfile = fos.dat", "logfile = shape.log"};
@@ -61,7 +62,10 @@ TEST(OptshapeProgram, PureElectronicTransitionGivesTheEinsteinRateAndBothFiles) 
   ASSERT_EQ(res.status, 0) << res.out << res.err;
   EXPECT_EQ(res.out, "");
   const auto log = r.log();
-  // Conversion report first, then the coupling-file tables, then the reports.
+  // Conversion report first (its head byte for byte), then the
+  // coupling-file tables, then the reports.
+  const std::string start = quask::test_support::conversion_report_start(r.keys);
+  EXPECT_EQ(shape_test::read_text(r.dir.file("shape.log")).substr(0, start.size()), start);
   std::size_t tables = 0, overlap = 0;
   for (std::size_t k = 0; k < log.size(); ++k) {
     if (log[k].rfind(" Calculate D1:", 0) == 0) tables = k;

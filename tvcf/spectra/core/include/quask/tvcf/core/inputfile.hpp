@@ -161,4 +161,9 @@ struct run_input {
 void check_correlation_settings(const inputfile& in, const std::string& control,
                                 const std::vector<run_input>& more_inputs = {});
 
+// The log gives the energy gaps in cm-1: a gap key (`key`, its value
+// `hartree`) that is finite as read but not once converted to cm-1 is
+// refused, naming the key. Throws quask::Fatal.
+void require_gap_in_cm(double hartree, const std::string& key);
+
 }  // namespace quask::tvcf
