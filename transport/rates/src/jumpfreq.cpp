@@ -150,9 +150,10 @@ void write_rates(Para& para, const CarrierFiles& c, const std::string& nn, const
   for (std::size_t iv = 0; iv < v.size(); ++iv) {
     para.flagv = v[iv];
     if (variant == RateVariant::Standard || !marcus(s)) para.omega = de[iv];
+    const int pair = static_cast<int>(iv) + 1;
     const double w = marcus(s) ? marcus_rate(para, variant)
-                               : golden_rule_rate(para, c.carrier, s.maxt, {file, static_cast<int>(iv) + 1});
-    check_rate(w, file, static_cast<int>(iv) + 1);
+                               : golden_rule_rate(para, c.carrier, s.maxt, {file, pair, name('V', c, nn)});
+    check_rate(w, file, pair);
     const std::string record = rate_record(para.flagv, w);
     std::cout << record << '\n';
     out.stream() << record << '\n';

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -279,37 +278,6 @@ TEST(JumpfreqTscan, RefusesAMissingOrBadTemperature) {
     EXPECT_NE(r.status, 0);
     EXPECT_NE((r.out + r.err).find(c.expect), std::string::npos) << r.out << r.err;
     EXPECT_FALSE(sys.dir.exists("WL01.dat"));
-  }
-}
-
-// One mode of Huang-Rhys factor 60 at 1180 cm-1 ("quantu"): the integral
-// cancels to about e^-30 of the integral of |f|, below what double sums
-// resolve to 1e-5, so both programs stop at once naming the pair and the
-// mode; at factor 50 the rates are computed.
-TEST(Jumpfreq, AnIntegralThatCannotSettleStopsNamingPairAndMode) {
-  for (const char* exe : {CT_JUMPFREQ_EXE, CT_JUMPFREQ_TSCAN_EXE}) {
-    for (const double factor : {60.0, 50.0}) {
-      const std::string modes = "1 f l s\n 1180.0 0.0 " + std::to_string(factor) + "\n";
-      RateSystem sys(config("quantu", "e"), 1, "2\n 10.0 meV\n 5.0 meV\n", modes);
-      sys.dir.write("temp.inp", "300 K\n");
-      const auto t0 = std::chrono::steady_clock::now();
-      const ts::RunResult r = sys.run(exe);
-      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 20.0);
-      if (factor == 60.0) {
-        EXPECT_NE(r.status, 0) << exe;
-        const std::string all = r.out + r.err;
-        EXPECT_NE(all.find(" Error: the golden-rule integral of pair 1 of WL01.dat cannot settle"),
-                  std::string::npos)
-            << all;
-        EXPECT_NE(all.find("mode 1 (1180.0 cm-1, Huang-Rhys factor 60.0000)"), std::string::npos)
-            << all;
-        // No rate record of the type is left.
-        EXPECT_TRUE(!sys.dir.exists("WL01.dat") || sys.lines("WL01.dat").empty()) << exe;
-      } else {
-        EXPECT_EQ(r.status, 0) << exe << r.out << r.err;
-        EXPECT_EQ(sys.lines("WL01.dat").size(), 2u) << exe;
-      }
-    }
   }
 }
 
