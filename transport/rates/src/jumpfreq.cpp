@@ -179,12 +179,13 @@ int run_jumpfreq(RateVariant variant) {
   if (electrons(s)) carriers.push_back(electron_files);
   if (holes(s)) carriers.push_back(hole_files);
 
-  // The carriers and the molecule count name the rate files, so they are
-  // read before the outputs are cleared; the settings are checked and the
-  // other inputs read after, so a refusal leaves no earlier rate file.
-  const int numol = read_molecule_count("SYS.dat");
-  const int mol_limit = s.mol_limit == 0 ? numol : s.mol_limit;
-  clear_outputs(carriers, mol_limit, variant);
+  // The carriers and the type count name the rate files, which are cleared
+  // before any input past config.txt is read, so a refusal leaves no
+  // earlier rate file. Without a mol_limit the count is looked up in
+  // SYS.dat here without a message; the inputs are then read, and refused,
+  // in their order: temp.inp (scan), the mode tables, SYS.dat.
+  const int named = s.mol_limit != 0 ? s.mol_limit : molecule_count_if_readable("SYS.dat").value_or(0);
+  clear_outputs(carriers, named, variant);
   check_rate_settings(s, config, variant);
   if (variant == RateVariant::TemperatureScan) s.temp = read_scan_temperature("temp.inp");
 
@@ -193,6 +194,9 @@ int run_jumpfreq(RateVariant variant) {
   para.ratetype = s.ratetype;
 
   for (const CarrierFiles& c : carriers) set_modes(para, c.carrier, read_mode_table(c.table, !marcus(s)));
+  const int numol = read_molecule_count("SYS.dat");
+  const int mol_limit = s.mol_limit == 0 ? numol : s.mol_limit;
+  if (mol_limit != named) clear_outputs(carriers, mol_limit, variant);  // SYS.dat changed meanwhile
   if (marcus(s) && mol_limit > 0)
     for (const CarrierFiles& c : carriers) check_marcus_reorganization(para, c);
 
