@@ -61,7 +61,7 @@ Timing time_integrals(const Para& p, double maxt) {
       ++calls;
       return f(t);
     };
-    const auto res = quask::transport::integral_simpson(counted, 0.0, maxt, nullptr);
+    const auto res = quask::transport::integral_simpson(counted, 0.0, maxt);
     r.s = res.s;
     r.levels = res.levels;
     ++reps;

@@ -1,7 +1,9 @@
 // The field-dependent golden-rule hop integral and the pair rates.
 #include "hop_rate.hpp"
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "quask/errors.hpp"
@@ -19,9 +21,11 @@ constexpr double au_time = 2.4189e-17;
 constexpr double cm1_to_hartree = 4.556e-06;
 
 [[noreturn]] void unsettled(const UnsettledIntegral& e, int type, int neighbour, const char* way,
-                            const ModeTable& m) {
+                            const std::array<double, 3>& d, const ModeTable& m) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, " (displacement %.4f %.4f %.4f Angstrom)", d[0], d[1], d[2]);
   const std::string what = std::string("the ") + way + " hop of molecule " + std::to_string(type) +
-                           " to its neighbour " + std::to_string(neighbour);
+                           " to its neighbour " + std::to_string(neighbour) + buf;
   const int k = short_time_mode(m, 1);
   const std::string text = k > 0 ? transport::unsettled_message(e.r, what, k, m.freq[k - 1] / cm1_to_hartree,
                                                                 m.s[k - 1])
@@ -70,7 +74,7 @@ double HopIntegrand::operator()(double t) const {
 
 double fgr_integral(double xx, double yy, double zz, const ModeTable& modes, const HopSettings& h) {
   const HopIntegrand integrand{hop_offset(xx, yy, zz, h), &modes, short_time_mode(modes, h.sta)};
-  return time_integral(integrand, h.maxt);
+  return time_integral(integrand, h.maxt, h.levels);
 }
 
 void pair_rates(UnitCell& cell, const ModeTable& modes, const HopSettings& h) {
@@ -84,13 +88,13 @@ void pair_rates(UnitCell& cell, const ModeTable& modes, const HopSettings& h) {
       try {
         forward = fgr_integral(d[0], d[1], d[2], modes, h);
       } catch (const UnsettledIntegral& e) {
-        unsettled(e, t, j, "forward", modes);
+        unsettled(e, t, j, "forward", d, modes);
       }
       cell.hopout[at] = 2.0 * (v * v) * forward / au_time;
       try {
         reverse = fgr_integral(-d[0], -d[1], -d[2], modes, h);
       } catch (const UnsettledIntegral& e) {
-        unsettled(e, t, j, "reverse", modes);
+        unsettled(e, t, j, "reverse", {-d[0], -d[1], -d[2]}, modes);
       }
       cell.hopin[at] = 2.0 * (v * v) * reverse / au_time;
     }

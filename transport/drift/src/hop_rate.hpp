@@ -3,11 +3,9 @@
 // applied field gives a hop along its displacement.
 #pragma once
 
-#include <iostream>
 #include <stdexcept>
 
 #include "me_pointer.hpp"
-#include "quask/fortran_format.hpp"
 #include "quask/transport/golden_rule.hpp"
 #include "unit_cell.hpp"
 
@@ -20,6 +18,9 @@ struct HopSettings {
   int tag = 0;        // 0 electron, 1 hole
   double maxt = 0.0;  // atomic time units
   int sta = 0;        // 0 full form, 1 short-time form for the strongest mode
+  // Refinement levels of the Simpson rule; the program keeps the default,
+  // tests lower it to reach an unsettled integral quickly.
+  int levels = transport::simpson_max_levels;
 };
 
 // The mode of the short-time form for `sta`: 0 for the full form or when
@@ -40,24 +41,22 @@ struct HopIntegrand {
   double operator()(double t) const;
 };
 
-// A hop integral that cannot settle: its Simpson estimate stays below the
-// rounding floor of the integral of |f| (integral_simpson).
+// A hop integral that did not settle within its levels.
 struct UnsettledIntegral : std::runtime_error {
   explicit UnsettledIntegral(const transport::SimpsonResult& res)
-      : std::runtime_error("golden-rule integral below its rounding floor"), r(res) {}
+      : std::runtime_error("golden-rule integral not settled"), r(res) {}
   transport::SimpsonResult r;
 };
 
 // The integral of f from 0 to maxt by the golden-rule Simpson rule in
-// double arithmetic; when 30 levels do not settle, the last estimate is
-// used and one line says so on standard output. An integral that cannot
-// settle at all throws UnsettledIntegral.
+// double arithmetic, with up to `levels` refinement levels. An integral
+// that does not settle throws UnsettledIntegral; one whose trapezoid values
+// are not finite gives that value, which the caller refuses.
 template <class F>
-double time_integral(const F& f, double maxt) {
+double time_integral(const F& f, double maxt, int levels = transport::simpson_max_levels) {
   const transport::SimpsonResult r =
-      transport::integral_simpson(f, 0.0, maxt, nullptr, transport::SimpsonArithmetic::Double);
-  if (r.below_rounding) throw UnsettledIntegral(r);
-  if (!r.converged) std::cout << fortran::list_write("TOO MANY STEPS IN INTEGRAL_SIMPSON") << '\n';
+      transport::integral_simpson(f, 0.0, maxt, transport::SimpsonArithmetic::Double, levels);
+  if (r.end == transport::SimpsonResult::End::Unsettled) throw UnsettledIntegral(r);
   return r.s;
 }
 
@@ -66,9 +65,9 @@ double fgr_integral(double xx, double yy, double zz, const ModeTable& modes, con
 
 // Rates of every pair of the unit cell: the hop along the pair's
 // displacement (`hopout`) and the reverse hop (`hopin`), in 1/s; pairs
-// whose coupling is 0 keep both rates 0. A hop integral that cannot settle
-// stops the run with a message naming the pair and the mode of the largest
-// Huang-Rhys factor.
+// whose coupling is 0 keep both rates 0. A hop integral that does not
+// settle stops the run with one message naming the molecule, the neighbour,
+// the direction of the hop and the mode of the largest Huang-Rhys factor.
 void pair_rates(UnitCell& cell, const ModeTable& modes, const HopSettings& h);
 
 }  // namespace quask::drift

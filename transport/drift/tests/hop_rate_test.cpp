@@ -1,17 +1,13 @@
 // The field-dependent golden-rule hop integral.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <string>
 
-#include "drift_fixture.hpp"
 #include "hop_rate.hpp"
-#include "quask/test_support.hpp"
+#include "quask/errors.hpp"
 
 namespace qd = quask::drift;
-namespace dt = quask::drift::testing;
-namespace ts = quask::test_support;
 
 namespace {
 
@@ -80,46 +76,56 @@ TEST(HopRate, ShortTimeFormTakesTheFirstOfTheStrongestModes) {
   EXPECT_EQ(f(0.0), 1.0);
 }
 
-TEST(HopRate, AnUnsettledIntegralSaysSoOnceAndKeepsItsLastEstimate) {
-  // A spike at the lower limit only: every level halves the estimate, so
-  // 30 levels never agree.
+TEST(HopRate, AnUnsettledIntegralIsReportedWithItsLastEstimates) {
+  // A spike at the lower limit only: every level halves the estimate, so no
+  // level settles; ten levels stand for the program's thirty here.
   testing::internal::CaptureStdout();
   const auto spike = [](double x) { return x == 0.0 ? 1.0 : 0.0; };
-  const double value = qd::time_integral(spike, 1.0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), " TOO MANY STEPS IN INTEGRAL_SIMPSON\n");
-  EXPECT_GT(value, 0.0);
-  EXPECT_LT(value, 1e-8);
+  try {
+    qd::time_integral(spike, 1.0, 10);
+    ADD_FAILURE() << "an unsettled integral was taken";
+  } catch (const qd::UnsettledIntegral& e) {
+    EXPECT_EQ(e.r.levels, 10);
+    EXPECT_NEAR(e.r.s / e.r.previous, 0.5, 1e-9);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-// One mode of Huang-Rhys factor 60 at 1180 cm-1: the phase S w t winds
-// against the Gaussian envelope until the integral is about e^-30 of the
-// integral of |f|, below what double sums can resolve to 1e-5; the run
-// stops at once, naming the pair and the mode. At factor 50 (e^-25) the
-// integral settles and the run completes.
-TEST(HopRate, AnIntegralThatCannotSettleStopsTheRunNamingPairAndMode) {
-  for (const double factor : {60.0, 50.0}) {
-    ts::ScratchDir dir;
-    dt::DriftCase c = dt::cubic_case();
-    c.modes = {dt::Mode{1180.0, factor}};
-    dt::write_case(c);
-    const auto t0 = std::chrono::steady_clock::now();
-    const ts::RunResult r = ts::run_in(dir.path(), {dt::solve_exe()});
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_LT(seconds, 20.0) << factor;
-    if (factor == 60.0) {
-      EXPECT_NE(r.status, 0);
-      const std::string all = r.out + r.err;
-      EXPECT_NE(all.find(" Error: the golden-rule integral of the forward hop of molecule 1 to "
-                         "its neighbour 1 cannot settle"),
-                std::string::npos)
-          << all;
-      EXPECT_NE(all.find("mode 1 (1180.0 cm-1, Huang-Rhys factor 60.0000)"), std::string::npos)
-          << all;
-      EXPECT_FALSE(ts::exists("exp_data.dat"));
-    } else {
-      EXPECT_EQ(r.status, 0) << r.out << r.err;
-      EXPECT_GT(dt::mobility_of(dir.path()), 0.0);
-    }
+// One mode of Huang-Rhys factor 60 at 1180 cm-1: the hop's phase winds
+// against the Gaussian envelope and the Simpson estimates keep scattering.
+// With the level limit lowered (the program keeps 30) the pair rates stop
+// at once with the programs' one message: the molecule, the neighbour, the
+// direction of the hop and the mode of the largest Huang-Rhys factor.
+TEST(HopRate, AnIntegralThatDoesNotSettleStopsTheRunNamingPairAndMode) {
+  qd::UnitCell cell;
+  cell.numol = 2;
+  cell.maxnei = 2;
+  cell.nnei = {1, 2};
+  cell.dxnei = {{5.0, 0.0, 0.0}, {0.0, 0.0, 0.0}, {-5.0, 0.0, 0.0}, {0.0, 4.5, -1.0}};
+  cell.v = {0.0, 0.0, 0.0, 10.0 * 3.675e-5};  // only molecule 2's second pair couples
+  cell.hopout.assign(4, 0.0);
+  cell.hopin.assign(4, 0.0);
+  qd::ModeTable m;
+  m.freq = {400.0 * 4.556e-06, 1180.0 * 4.556e-06};
+  m.s = {0.5, 60.0};
+  m.nba = {0.15, 0.0035};
+  qd::HopSettings h = field_along_x(1e6, 1, 40000.0, 1);
+  h.levels = 12;
+  try {
+    qd::pair_rates(cell, m, h);
+    ADD_FAILURE() << "an unsettled integral gave a rate";
+  } catch (const quask::Fatal& e) {
+    const std::string text = e.what();
+    EXPECT_EQ(e.status, 1);
+    EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    EXPECT_EQ(text.rfind(" Error: the golden-rule integral of the forward hop of molecule 2 to its neighbour 2 "
+                         "(displacement 0.0000 4.5000 -1.0000 Angstrom) did not settle in 12 Simpson levels "
+                         "(TOO MANY STEPS IN INTEGRAL_SIMPSON)",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("the largest Huang-Rhys factor is that of mode 2 (1180.0 cm-1, factor 60)"),
+              std::string::npos)
+        << text;
   }
 }

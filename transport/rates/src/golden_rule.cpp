@@ -7,10 +7,7 @@
 #include <quadmath.h>
 
 #include <cstdio>
-#include <ostream>
 #include <stdexcept>
-
-#include "quask/fortran_format.hpp"
 
 namespace quask::transport {
 
@@ -93,29 +90,24 @@ double funl(Para& para, double t) {
   return v;
 }
 
-void warn_not_converged(std::ostream& warn, double min_x, double max_x, double s) {
-  warn << " Warning: the Simpson integral from " << fortran::list_write(min_x).substr(1)
-       << " to " << fortran::list_write(max_x).substr(1) << " did not converge in "
-       << simpson_max_levels << " levels; its last estimate"
-       << fortran::list_write(s) << " is kept\n";
-}
-
 std::string unsettled_message(const SimpsonResult& r, const std::string& what, int mode,
                               double freq_cm1, double huang_rhys) {
   char buf[400];
   std::snprintf(buf, sizeof buf,
-                "cannot settle: its estimate %.4e after %d levels is below 1e4 times the rounding "
-                "floor (2^-53) of the integral of |f|, %.4e",
-                r.s, r.levels, r.magnitude);
-  std::string text = " Error: the golden-rule integral of " + what + " " + buf;
+                " did not settle in %d Simpson levels (TOO MANY STEPS IN INTEGRAL_SIMPSON): its "
+                "last two estimates, %.10e and %.10e, differ by more than 1e-5 of the earlier one",
+                r.levels, r.previous, r.s);
+  std::string text = " Error: the golden-rule integral of " + what + buf;
   if (mode > 0) {
     std::snprintf(buf, sizeof buf,
-                  "; mode %d (%.1f cm-1, Huang-Rhys factor %.4f) sets the Gaussian envelope "
-                  "against which the phase of the hop cancels the integral",
+                  "; the largest Huang-Rhys factor is that of mode %d (%.1f cm-1, factor %.6g), "
+                  "whose Gaussian envelope bounds the integrand",
                   mode, freq_cm1, huang_rhys);
     text += buf;
+  } else {
+    text += "; no mode has a positive Huang-Rhys factor, so the integrand does not decay";
   }
-  return text;
+  return text + "; no rate is written for it";
 }
 
 }  // namespace quask::transport

@@ -150,9 +150,10 @@ void write_rates(Para& para, const CarrierFiles& c, const std::string& nn, const
   for (std::size_t iv = 0; iv < v.size(); ++iv) {
     para.flagv = v[iv];
     if (variant == RateVariant::Standard || !marcus(s)) para.omega = de[iv];
+    const int pair = static_cast<int>(iv) + 1;
     const double w = marcus(s) ? marcus_rate(para, variant)
-                               : golden_rule_rate(para, c.carrier, s.maxt, {file, static_cast<int>(iv) + 1});
-    check_rate(w, file, static_cast<int>(iv) + 1);
+                               : golden_rule_rate(para, c.carrier, s.maxt, {file, pair, name('V', c, nn)});
+    check_rate(w, file, pair);
     const std::string record = rate_record(para.flagv, w);
     std::cout << record << '\n';
     out.stream() << record << '\n';
@@ -178,12 +179,13 @@ int run_jumpfreq(RateVariant variant) {
   if (electrons(s)) carriers.push_back(electron_files);
   if (holes(s)) carriers.push_back(hole_files);
 
-  // The carriers and the molecule count name the rate files, so they are
-  // read before the outputs are cleared; the settings are checked and the
-  // other inputs read after, so a refusal leaves no earlier rate file.
-  const int numol = read_molecule_count("SYS.dat");
-  const int mol_limit = s.mol_limit == 0 ? numol : s.mol_limit;
-  clear_outputs(carriers, mol_limit, variant);
+  // The carriers and the type count name the rate files, which are cleared
+  // before any input past config.txt is read, so a refusal leaves no
+  // earlier rate file. Without a mol_limit the count is looked up in
+  // SYS.dat here without a message; the inputs are then read, and refused,
+  // in their order: temp.inp (scan), the mode tables, SYS.dat.
+  const int named = s.mol_limit != 0 ? s.mol_limit : molecule_count_if_readable("SYS.dat").value_or(0);
+  clear_outputs(carriers, named, variant);
   check_rate_settings(s, config, variant);
   if (variant == RateVariant::TemperatureScan) s.temp = read_scan_temperature("temp.inp");
 
@@ -192,6 +194,9 @@ int run_jumpfreq(RateVariant variant) {
   para.ratetype = s.ratetype;
 
   for (const CarrierFiles& c : carriers) set_modes(para, c.carrier, read_mode_table(c.table, !marcus(s)));
+  const int numol = read_molecule_count("SYS.dat");
+  const int mol_limit = s.mol_limit == 0 ? numol : s.mol_limit;
+  if (mol_limit != named) clear_outputs(carriers, mol_limit, variant);  // SYS.dat changed meanwhile
   if (marcus(s) && mol_limit > 0)
     for (const CarrierFiles& c : carriers) check_marcus_reorganization(para, c);
 

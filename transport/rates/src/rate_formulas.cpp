@@ -5,6 +5,7 @@
 
 #include <quadmath.h>
 
+#include <cstdio>
 #include <iostream>
 
 #include "quask/errors.hpp"
@@ -40,7 +41,7 @@ double marcus_rate(const Para& para, RateVariant variant) {
 }
 
 void unsettled_integral(const Para& para, Carrier carrier, const SimpsonResult& r,
-                        const PairName& pair) {
+                        const PairName& pair, double de) {
   const bool hole = carrier == Carrier::Hole;
   const std::vector<double>& freq = hole ? para.freqh : para.freql;
   const std::vector<double>& s = hole ? para.sh : para.sl;
@@ -48,7 +49,14 @@ void unsettled_integral(const Para& para, Carrier carrier, const SimpsonResult& 
   int largest = -1;
   for (int i = 0; i < n; ++i)
     if (s[i] > (largest < 0 ? 0.0 : s[largest])) largest = i;
-  const std::string what = "pair " + std::to_string(pair.pair) + " of " + pair.file;
+  std::string what = "pair " + std::to_string(pair.pair) + " of " + pair.file + " (";
+  if (!pair.coupling_file.empty())
+    what += "record " + std::to_string(pair.pair + 1) + " of " + pair.coupling_file + ", ";
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "coupling %.4f meV, energy difference %.4f meV)",
+                static_cast<double>(q(para.flagv) / q(hartree_per_mev)),
+                static_cast<double>(q(de) / q(hartree_per_mev)));
+  what += buf;
   const std::string text =
       largest >= 0 ? unsettled_message(r, what, largest + 1, freq[largest] / hartree_per_cm1, s[largest])
                    : unsettled_message(r, what, 0, 0.0, 0.0);

@@ -2,6 +2,7 @@
 #include "rate_inputs.hpp"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "quask/errors.hpp"
@@ -81,6 +82,18 @@ int read_molecule_count(const std::string& path) {
   int numol = 0;
   must_read(reader, path, "the molecule count", label, numol);
   if (numol == 0) throw Fatal("***** SYS.DAT NOT FOUND *****");
+  return numol;
+}
+
+std::optional<int> molecule_count_if_readable(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+  std::ifstream in(path);
+  if (!in) return std::nullopt;
+  ListReader reader(in);
+  std::string label;
+  int numol = 0;
+  if (reader(label, numol) != ReadStatus::Ok) return std::nullopt;
   return numol;
 }
 

@@ -29,6 +29,11 @@ ModeTable read_mode_table(const std::string& path, bool integral);
 // "SYS.DAT NOT FOUND" message.
 int read_molecule_count(const std::string& path);
 
+// The same count when `path` is a regular file whose first record reads
+// well, without any message otherwise: a look that only names the rate
+// files to clear before the inputs are read (and refused) in their order.
+std::optional<int> molecule_count_if_readable(const std::string& path);
+
 // The couplings of one type and carrier in hartree; missing: the "V.DAT
 // NOT FOUND" message.
 std::vector<double> read_couplings(const std::string& path);

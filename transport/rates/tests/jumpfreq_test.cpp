@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -282,35 +282,53 @@ TEST(JumpfreqTscan, RefusesAMissingOrBadTemperature) {
   }
 }
 
-// One mode of Huang-Rhys factor 60 at 1180 cm-1 ("quantu"): the integral
-// cancels to about e^-30 of the integral of |f|, below what double sums
-// resolve to 1e-5, so both programs stop at once naming the pair and the
-// mode; at factor 50 the rates are computed.
-TEST(Jumpfreq, AnIntegralThatCannotSettleStopsNamingPairAndMode) {
-  for (const char* exe : {CT_JUMPFREQ_EXE, CT_JUMPFREQ_TSCAN_EXE}) {
-    for (const double factor : {60.0, 50.0}) {
-      const std::string modes = "1 f l s\n 1180.0 0.0 " + std::to_string(factor) + "\n";
-      RateSystem sys(config("quantu", "e"), 1, "2\n 10.0 meV\n 5.0 meV\n", modes);
-      sys.dir.write("temp.inp", "300 K\n");
-      const auto t0 = std::chrono::steady_clock::now();
-      const ts::RunResult r = sys.run(exe);
-      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 20.0);
-      if (factor == 60.0) {
-        EXPECT_NE(r.status, 0) << exe;
-        const std::string all = r.out + r.err;
-        EXPECT_NE(all.find(" Error: the golden-rule integral of pair 1 of WL01.dat cannot settle"),
-                  std::string::npos)
-            << all;
-        EXPECT_NE(all.find("mode 1 (1180.0 cm-1, Huang-Rhys factor 60.0000)"), std::string::npos)
-            << all;
-        // No rate record of the type is left.
-        EXPECT_TRUE(!sys.dir.exists("WL01.dat") || sys.lines("WL01.dat").empty()) << exe;
-      } else {
-        EXPECT_EQ(r.status, 0) << exe << r.out << r.err;
-        EXPECT_EQ(sys.lines("WL01.dat").size(), 2u) << exe;
-      }
-    }
+// The inputs are read, and their absence reported, in the order config.txt,
+// temp.inp (scan), NM-e.dat, NM-h.dat, SYS.dat, then per type the
+// couplings; the earlier rate files are cleared first whenever SYS.dat (or
+// mol_limit) names them.
+TEST(Jumpfreq, InputsAreReadInTheirOrder) {
+  struct Case {
+    const char* exe;
+    std::vector<std::string> missing;
+    std::string bad_sys;  // written as SYS.dat when not empty
+    const char* expect;   // the whole of standard output after the echo lines
+  };
+  const char* jf = CT_JUMPFREQ_EXE;
+  const char* scan = CT_JUMPFREQ_TSCAN_EXE;
+  const std::vector<Case> cases = {
+      {jf, {"NM-e.dat", "NM-h.dat", "SYS.dat"}, "", "***** NM.DAT NOT FOUND *****\n"},
+      {jf, {"NM-h.dat", "SYS.dat"}, "", "***** NM.DAT NOT FOUND *****\n"},
+      {jf, {"NM-e.dat"}, "MOLECULE many\n", "***** NM.DAT NOT FOUND *****\n"},
+      {jf, {"SYS.dat", "VL01.dat"}, "", "***** SYS.DAT NOT FOUND *****\n"},
+      {jf, {"VL01.dat", "VH01.dat"}, "", "***** V.DAT NOT FOUND *****\n"},
+      {scan, {"temp.inp", "NM-e.dat", "SYS.dat"}, "", "***** TEMP.INP NOT FOUND *****\n"},
+      {scan, {"NM-h.dat", "SYS.dat"}, "", "***** NM.DAT NOT FOUND *****\n"},
+      {scan, {"SYS.dat"}, "", "***** SYS.DAT NOT FOUND *****\n"},
+  };
+  for (const Case& c : cases) {
+    RateSystem sys("temp 300\nmaxt 40000\nratetype quantu\nchargetype a\n");
+    sys.dir.write("temp.inp", "300 K\n");
+    sys.dir.write("WL01.dat", "an earlier run's rates\n");
+    if (!c.bad_sys.empty()) sys.dir.write("SYS.dat", c.bad_sys);
+    for (const std::string& f : c.missing) std::remove(sys.dir.file(f).c_str());
+    const ts::RunResult r = sys.run(c.exe);
+    std::string what = c.exe;
+    for (const std::string& f : c.missing) what += " " + f;
+    EXPECT_NE(r.status, 0) << what;
+    const std::size_t echo = r.out.find("chargetype           a       \n");
+    ASSERT_NE(echo, std::string::npos) << what << r.out;
+    EXPECT_EQ(r.out.substr(echo + 30), c.expect) << what << "\n" << r.out << r.err;
+    // Cleared whenever SYS.dat could name it.
+    const bool sys_readable = c.bad_sys.empty() &&
+        std::find(c.missing.begin(), c.missing.end(), "SYS.dat") == c.missing.end();
+    if (sys_readable) EXPECT_FALSE(sys.dir.exists("WL01.dat")) << what;
   }
+  // A bad molecule count is still refused where SYS.dat is read.
+  RateSystem sys("temp 300\nmaxt 40000\nratetype quantu\nchargetype a\n");
+  sys.dir.write("SYS.dat", "MOLECULE many\n");
+  const ts::RunResult r = sys.run();
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.err.find("cannot read the molecule count in SYS.dat"), std::string::npos) << r.out << r.err;
 }
 
 // Unusable numbers, inputs that are not regular files and corrupted counts

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cmath>
-#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -142,22 +141,25 @@ double funl(Para& para, double t);
 
 // Outcome of one Simpson integral.
 struct SimpsonResult {
-  double s = 0.0;        // the integral (the last estimate when not converged)
-  int levels = 0;        // refinement levels used
-  bool converged = true;
-  // Stopped because the estimate lies below the rounding floor of the
-  // integrand's magnitude (see integral_simpson); `magnitude` is the
-  // trapezoid estimate of the integral of |f| at the last level.
-  bool below_rounding = false;
-  double magnitude = 0.0;
+  enum class End {
+    Settled,    // the relative test (or the exact-zero rule) was met
+    Unsettled,  // the last level ended without meeting either
+    NotFinite,  // a trapezoid value became infinite or not a number
+  };
+  double s = 0.0;         // the integral (the last estimate when not settled)
+  double previous = 0.0;  // the Simpson estimate of the level before the last
+  int levels = 0;         // refinement levels used
+  End end = End::Settled;
+  bool settled() const { return end == End::Settled; }
 };
 
 inline constexpr int simpson_max_levels = 30;
 
-// The message of an integral that stopped below the rounding floor:
-// " Error: the golden-rule integral of <what> cannot settle: ...", and, when
-// `mode` > 0, the mode (number, frequency in cm-1, Huang-Rhys factor) whose
-// Gaussian envelope the hop's phase cancels against.
+// The message of a golden-rule integral that did not settle within
+// `r.levels` levels: " Error: the golden-rule integral of <what> did not
+// settle ...", with its last two estimates and, when `mode` > 0, the mode
+// (number, frequency in cm-1, Huang-Rhys factor) with the largest
+// Huang-Rhys factor, whose Gaussian envelope bounds the integrand.
 std::string unsettled_message(const SimpsonResult& r, const std::string& what, int mode,
                               double freq_cm1, double huang_rhys);
 
@@ -184,9 +186,6 @@ void integral_trapezia(F& func, double min_x, double max_x, int nn, double& s) {
   s = 0.5 * (s + dx * sum_func);
 }
 
-// Reports on `warn` a Simpson integral that kept its last estimate.
-void warn_not_converged(std::ostream& warn, double min_x, double max_x, double s);
-
 // How the Simpson value of a level, (4 T_n - T_(n-1)) / 3, and its test
 // against the previous value are evaluated: in 128-bit from the doubles
 // (the hopping-rate programs), or in plain double arithmetic (the
@@ -195,43 +194,33 @@ enum class SimpsonArithmetic { Quad, Double };
 
 // Simpson's rule by successive trapezoid refinement, accepted when the
 // estimate changes by less than 1e-5 of the previous one (or stays an exact
-// zero past level 6). After the last level (or as soon as the estimate is
-// not a number) the estimate is kept and, when `warn` is given, reported
-// there.
-//
-// An integral that cancels almost entirely cannot settle: the integrand's
-// values carry rounding errors of about 2^-53 of its magnitude, so the
-// estimates of successive levels scatter by about 2^-53 of the integral of
-// |f| whatever the step, and no level meets the tolerance once 1e-5 of the
-// integral is far below that floor. When two successive levels both lie
-// under a tenth of it (|s| < 2^-53 A / 1e-4, A the trapezoid estimate of the
-// integral of |f|), the refinement stops with `below_rounding` set instead
-// of running to the last level.
+// zero past level 6). Every level up to `max_levels` is tried: whether a
+// later level meets the test cannot be told from the earlier ones, so an
+// integral is never given up before the last level. After the last level
+// the estimate is kept and the result says `Unsettled`; the callers decide
+// what that means for their run. A trapezoid value that is infinite or not
+// a number stops the refinement at once (`NotFinite`): no later level can
+// make it finite again. The programs always use the default of 30 levels;
+// a smaller limit only shortens tests of what follows an unsettled
+// integral.
 template <class F>
-SimpsonResult integral_simpson(F&& func, double min_x, double max_x, std::ostream* warn,
-                               SimpsonArithmetic arithmetic = SimpsonArithmetic::Quad) {
+SimpsonResult integral_simpson(F&& func, double min_x, double max_x,
+                               SimpsonArithmetic arithmetic = SimpsonArithmetic::Quad,
+                               int max_levels = simpson_max_levels) {
   const __float128 tol = static_cast<__float128>(1.0e-5);
-  double abs_sum = 0.0;
-  long long calls = 0;
-  auto counted = [&](double x) {
-    const double v = func(x);
-    abs_sum += std::fabs(v);
-    ++calls;
-    return v;
-  };
   double ost = -1.0e30;
   double os = -1.0e30;
   double st = 0.0;
-  bool below_before = false;
   SimpsonResult r;
-  for (int i = 1; i <= simpson_max_levels; ++i) {
-    integral_trapezia(counted, min_x, max_x, i, st);
-    if (std::isnan(st)) {  // a NaN never settles: stop refining
-      r.s = st;
-      r.levels = i;
-      break;
-    }
+  for (int i = 1; i <= max_levels; ++i) {
+    integral_trapezia(func, min_x, max_x, i, st);
     r.levels = i;
+    r.previous = os;
+    if (!std::isfinite(st)) {
+      r.s = st;
+      r.end = SimpsonResult::End::NotFinite;
+      return r;
+    }
     if (arithmetic == SimpsonArithmetic::Double) {
       r.s = (4.0 * st - ost) / 3.0;
       if (std::fabs(r.s - os) < 1.0e-5 * std::fabs(os)) return r;
@@ -243,19 +232,10 @@ SimpsonResult integral_simpson(F&& func, double min_x, double max_x, std::ostrea
         return r;
     }
     if (r.s == 0.0 && os == 0.0 && i > 6) return r;
-    r.magnitude = abs_sum * (max_x - min_x) / static_cast<double>(calls - 1);
-    const bool below = 1.0e-4 * std::fabs(r.s) < 0x1p-53 * r.magnitude;
-    if (below && below_before) {
-      r.converged = false;
-      r.below_rounding = true;
-      return r;
-    }
-    below_before = below;
     os = r.s;
     ost = st;
   }
-  r.converged = false;
-  if (warn) warn_not_converged(*warn, min_x, max_x, r.s);
+  r.end = SimpsonResult::End::Unsettled;
   return r;
 }
 
