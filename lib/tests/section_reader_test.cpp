@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "quask/errors.hpp"
+#include "quask/test_support.hpp"
 #include "quask/units.hpp"
 #include "oracle/oracle_support.hpp"
 #include "scratch_dir.hpp"
@@ -52,15 +53,7 @@ struct Settings {
 };
 
 const std::string kRule = std::string(100, '-') + "\n";
-const std::string kHead = kRule +
-                          "  Unit conversion\n"
-                          "\n"
-                          "  au2fs   = 0.024188843265\n"
-                          "  au2ps   = 0.024188843265 x 10^(-3)\n"
-                          "  au2eV   = 27.21139617\n"
-                          "  au2cm   = 219474.6307\n"
-                          "  au2db   = 2.541580252938\n" +
-                          kRule;
+const std::string kHead = quask::test_support::conversion_report_head();
 
 std::string section(const std::string& body) {
   return "do_spec_tvcf_ft = .true.\n&other\n temp = 1\n/\n&spec_tvcf\n" + body + "/\n";
