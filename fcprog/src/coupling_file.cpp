@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <limits>
 
@@ -30,10 +29,8 @@ std::ifstream open_old(const std::string& fn) {
 // The 0-0 energy (ead plus a zero-point difference of the coupling file)
 // is written in cm-1 and eV: it must stay finite there.
 void require_finite_e00(double e00, double ead, const std::string& fn) {
-  if (std::isfinite(e00 * units::au2cm)) return;
-  char value[40];
-  std::snprintf(value, sizeof value, "%.15g", ead);
-  throw Fatal(" Error! The 0-0 energy from ead = " + std::string(value) +
+  if (units::finite_in_cm(e00)) return;
+  throw Fatal(" Error! The 0-0 energy from ead = " + units::energy_text(ead) +
               " hartree and the coupling file " + trim(fn) +
               " is beyond the range of numbers in cm-1.\n Stop!");
 }

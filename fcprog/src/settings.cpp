@@ -1,7 +1,6 @@
 #include "quask/fcprog/settings.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "quask/errors.hpp"
@@ -83,10 +82,8 @@ void check_settings(const InputFile& in) {
   if (!(in.freqscale > 0.0)) refuse("freqscale must be a positive number.");
   // The log gives ead in cm-1 and eV: a gap finite in hartree must stay
   // finite there.
-  if (!std::isfinite(in.ead * units::au2cm)) {
-    char value[40];
-    std::snprintf(value, sizeof value, "%.15g", in.ead);
-    refuse(std::string("ead = ") + value +
+  if (!units::finite_in_cm(in.ead)) {
+    refuse("ead = " + units::energy_text(in.ead) +
            " hartree is beyond the range of numbers once converted to cm-1.");
   }
 }

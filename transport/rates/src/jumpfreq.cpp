@@ -196,7 +196,6 @@ int run_jumpfreq(RateVariant variant) {
   for (const CarrierFiles& c : carriers) set_modes(para, c.carrier, read_mode_table(c.table, !marcus(s)));
   const int numol = read_molecule_count("SYS.dat");
   const int mol_limit = s.mol_limit == 0 ? numol : s.mol_limit;
-  if (mol_limit != named) clear_outputs(carriers, mol_limit, variant);  // SYS.dat changed meanwhile
   if (marcus(s) && mol_limit > 0)
     for (const CarrierFiles& c : carriers) check_marcus_reorganization(para, c);
 

@@ -2,7 +2,6 @@
 #include "rate_inputs.hpp"
 
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 
 #include "quask/errors.hpp"
@@ -86,15 +85,11 @@ int read_molecule_count(const std::string& path) {
 }
 
 std::optional<int> molecule_count_if_readable(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path);
-  if (!in) return std::nullopt;
-  ListReader reader(in);
-  std::string label;
-  int numol = 0;
-  if (reader(label, numol) != ReadStatus::Ok) return std::nullopt;
-  return numol;
+  try {
+    return read_molecule_count(path);
+  } catch (const Fatal&) {
+    return std::nullopt;
+  }
 }
 
 std::vector<double> read_couplings(const std::string& path) {

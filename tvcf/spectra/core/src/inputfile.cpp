@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 
 #include "quask/checked_io.hpp"
@@ -268,10 +267,8 @@ void check_correlation_settings(const inputfile& in, const std::string& control,
 }
 
 void require_gap_in_cm(double hartree, const std::string& key) {
-  if (std::isfinite(hartree * units::au2cm)) return;
-  char value[40];
-  std::snprintf(value, sizeof value, "%.15g", hartree);
-  throw Fatal(" The energy gap " + key + " = " + value +
+  if (units::finite_in_cm(hartree)) return;
+  throw Fatal(" The energy gap " + key + " = " + units::energy_text(hartree) +
               " hartree is beyond the range of numbers once converted to cm-1, stop!");
 }
 

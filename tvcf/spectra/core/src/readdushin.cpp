@@ -3,7 +3,6 @@
 #include "quask/tvcf/core/readdushin.hpp"
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -292,14 +291,12 @@ void apply_coupling_settings(const inputfile& in, coupling_modes&& m, dushindata
   // Each energy is finite in hartree; the gap ead can still carry one past
   // the range of numbers once it is written in cm-1.
   for (const auto& [label, e] : energies) {
-    if (std::isfinite(e * au2cm)) continue;
+    if (units::finite_in_cm(e)) continue;
     // "Vertical Energy      1       is: " names "Vertical Energy 1"
     std::string name;
     std::istringstream words(label);
     for (std::string w; words >> w && w != "is:";) name += (name.empty() ? "" : " ") + w;
-    char value[40];
-    std::snprintf(value, sizeof value, "%.15g", in.ead);
-    throw Fatal(" The " + name + " of the log, from the energy gap ead = " + value +
+    throw Fatal(" The " + name + " of the log, from the energy gap ead = " + units::energy_text(in.ead) +
                 " hartree and the coupling file " + trim(in.dsfile) +
                 ", is beyond the range of numbers in cm-1, stop!");
   }
